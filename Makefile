@@ -1,0 +1,37 @@
+# make test : install what is missing, build both builds, run both test suites.
+# make demo : install what is missing, build, run the scripted demo under Wine.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+NATIVE := build/native
+WIN32 := build/win32
+
+APT_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev \
+  g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb xdotool \
+  x11-utils imagemagick valgrind
+
+.PHONY: all deps native win32 test test-native test-win32 demo clean
+
+all: native win32
+
+deps:
+	@bash tools/install-deps $(APT_PACKAGES)
+
+native: deps
+	cmake --preset native >/dev/null
+	cmake --build --preset native -j $(JOBS)
+
+win32: deps
+	cmake --preset win32 >/dev/null
+	cmake --build --preset win32 -j $(JOBS)
+
+test-native: native
+	ctest --preset native -j $(JOBS)
+
+test-win32: win32
+	tools/winerun --start $(WIN32)
+	ctest --preset win32 -j $(JOBS); rc=$$?; tools/winerun --stop $(WIN32); exit $$rc
+
+test: test-native test-win32
+
+clean:
+	rm -rf build
