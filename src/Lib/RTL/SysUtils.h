@@ -62,10 +62,19 @@ extern VXRTL_API const char* const SInvalidDate;     // "'%s' is not a valid dat
 extern VXRTL_API const char* const SInvalidTime;     // "'%s' is not a valid time"
 extern VXRTL_API const char* const SInvalidDateTime; // "'%s' is not a valid date and time"
 extern VXRTL_API const char* const SOSError;         // "System Error.  Code: %d.\r\n%s"
+extern VXRTL_API const char* const SUnkOSError;      // "A call to an OS function failed"
+extern VXRTL_API const char* const SDateEncodeError; // "Invalid argument to date encode"
+extern VXRTL_API const char* const STimeEncodeError; // "Invalid argument to time encode"
 
+// The calling thread's last system error, as a Windows error code in both
+// builds (natively the file functions translate errno; a code without a
+// Windows counterpart is 0x20000000 + errno). The Windows stand-in keeps its
+// GetLastError/SetLastError here too.
+VXRTL_API uint32_t GetLastOSError();
+VXRTL_API void SetLastOSError(uint32_t Code);
 // Raises EOSError for the calling thread's last system error.
 [[noreturn]] VXRTL_API void RaiseLastOSError();
-VXRTL_API uint32_t GetLastOSError();
+// The system's text for an error code, without a trailing period or line break.
 VXRTL_API std::string SysErrorMessage(uint32_t Code);
 
 // ---- Format --------------------------------------------------------------
