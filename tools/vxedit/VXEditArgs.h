@@ -1,0 +1,48 @@
+// The client's command line and the request records it becomes. No Windows
+// calls here, so that both builds test it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "SysUtils.h"  // Exception
+#include "VXIDENotifyRec.h"
+
+// A command line that cannot be carried out as written (exit code 64).
+class EUsageError : public Exception {
+  VX_CLASS(EUsageError)
+ public:
+  using Exception::Exception;
+};
+
+// One file to open, at a one-based line and column.
+struct TVXEditTarget {
+  std::string FileName;
+  int32_t Line = 1;
+  int32_t Column = 1;
+};
+
+struct TVXEditOptions {
+  bool Help = false;
+  int32_t IDEVersion = 0;  // 0: any IDE
+  bool Foreground = false;
+  bool Handshake = false;
+  int32_t TimeoutSeconds = 0;  // 0: do not wait for a listener
+  std::vector<TVXEditTarget> Targets;
+};
+
+// The highest column the editor takes (a signed 16-bit value).
+constexpr int32_t VXEditMaxColumn = 32767;
+
+// Parses the arguments after the program name; EUsageError on anything
+// malformed. Names are kept as written (relative ones are made absolute by the
+// caller).
+TVXEditOptions ParseEditArgs(const std::vector<std::string>& Args);
+
+// The request for one target; EUsageError when the name is empty or does not
+// fit the record's 262 bytes.
+TIDENotifyRec MakeNotifyRec(const TVXEditTarget& Target, int32_t IDEVersion, bool Foreground);
+
+// The text of --help.
+extern const char* const VXEditUsage;
