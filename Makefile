@@ -7,7 +7,7 @@ WIN32 := build/win32
 
 APT_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev \
   g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb xdotool \
-  x11-utils imagemagick valgrind
+  x11-utils imagemagick valgrind python3
 
 .PHONY: all deps native win32 test test-native test-win32 demo clean
 
