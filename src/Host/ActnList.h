@@ -1,0 +1,17 @@
+// The host's actions: commands with a caption that menu items and buttons share.
+#pragma once
+
+#include <string>
+
+#include "Classes.h"
+
+class VXHOST_API TCustomAction : public TComponent {
+  VX_CLASS(TCustomAction)
+ public:
+  explicit TCustomAction(TComponent* AOwner) : TComponent(AOwner) {}
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& Value) { FCaption = Value; }
+
+ private:
+  std::string FCaption;
+};

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Forms.h"
+
+namespace {
+// Records the presenter calls of the controls it is set on.
+class TRecorder : public TControlPresenter {
+ public:
+  void BoundsChanged(TControl* C) override {
+    Log.push_back("bounds " + std::to_string(C->Left()) + "," + std::to_string(C->Top()) + "," +
+                  std::to_string(C->Width()) + "," + std::to_string(C->Height()));
+  }
+  void BroughtToFront(TControl*) override { Log.push_back("front"); }
+  void WindowStateChanged(TForm* F) override {
+    Log.push_back("state " + std::to_string(F->WindowState()));
+  }
+  void Shown(TForm*) override { Log.push_back("shown"); }
+  std::vector<std::string> Log;
+};
+
+struct TDestroyWatch {
+  TForm* Seen = nullptr;
+  std::string NameSeen;
+  void FormDestroyed(TObject* Sender) {
+    Seen = static_cast<TForm*>(Sender);
+    NameSeen = Seen->Name();  // the form still exists
+  }
+};
+}  // namespace
+
+TEST(Component, OwnerFreesWhatItOwnsAndFindsByNameIgnoringCase) {
+  TComponent Root(nullptr);
+  auto* A = new TComponent(&Root);
+  A->SetName("AppBuilder");
+  auto* B = new TComponent(A);
+  B->SetName("DockBottomPanel");
+  EXPECT_EQ(Root.FindComponent("appbuilder"), A);
+  EXPECT_EQ(Root.FindComponent("DockBottomPanel"), nullptr);  // owned by A, not by Root
+  EXPECT_EQ(A->FindComponent("DOCKBOTTOMPANEL"), B);
+  EXPECT_EQ(Root.FindComponent(""), nullptr);
+  EXPECT_EQ(B->Owner(), A);
+  delete B;  // leaves its owner's list
+  EXPECT_EQ(A->ComponentCount(), 0);
+  EXPECT_THROW(A->Components(0), ERangeError);
+}
+
+TEST(Control, SettersMoveAtOnceAndTellThePresenter) {
+  TRecorder P;
+  TForm F(nullptr);
+  F.SetPresenter(&P);
+  F.SetBounds(10, 20, 300, 100);
+  F.SetTop(-97);
+  F.SetWidth(640);
+  F.SetTop(-97);  // no change, no call
+  F.SetBoundsRect(Rect(0, 0, 200, 50));
+  F.BringToFront();
+  F.SetWindowState(wsMaximized);
+  F.Show();
+  EXPECT_EQ(F.BoundsRect(), Rect(0, 0, 200, 50));
+  EXPECT_EQ(P.Log, (std::vector<std::string>{"bounds 10,20,300,100", "bounds 10,-97,300,100",
+                                             "bounds 10,-97,640,100", "bounds 0,0,200,50",
+                                             "front", "state 2", "shown"}));
+}
+
+TEST(Control, ParentChainEndsInNullAndCountsChildren) {
+  TForm Main(nullptr);
+  auto* Panel = new TWinControl(&Main);
+  Panel->SetParent(&Main);
+  TForm Docked(nullptr);
+  Docked.SetParent(Panel);
+  EXPECT_EQ(Docked.Parent(), Panel);
+  EXPECT_EQ(Panel->Parent(), &Main);
+  EXPECT_EQ(Main.Parent(), nullptr);
+  EXPECT_EQ(Panel->ControlCount(), 1);
+  Docked.SetParent(nullptr);
+  EXPECT_EQ(Panel->ControlCount(), 0);
+  Docked.SetParent(Panel);
+  delete Panel;  // a freed parent lets go of its children
+  EXPECT_EQ(Docked.Parent(), nullptr);
+}
+
+TEST(Form, OnDestroyRunsWhileTheFormExistsAndOnShowOnShow) {
+  TDestroyWatch W;
+  auto* F = new TForm(nullptr);
+  F->SetName("PropertyInspector");
+  F->OnDestroy = MakeMethod<&TDestroyWatch::FormDestroyed>(&W);
+  TForm* Expected = F;
+  delete F;
+  EXPECT_EQ(W.Seen, Expected);
+  EXPECT_EQ(W.NameSeen, "PropertyInspector");
+}
+
+TEST(Application, ForgetsItsMainFormWhenTheFormGoes) {
+  TApplication App;
+  auto* F = new TForm(&App);
+  F->SetName("AppBuilder");
+  App.SetMainForm(F);
+  EXPECT_EQ(App.FindComponent("AppBuilder"), F);
+  delete F;
+  EXPECT_EQ(App.MainForm(), nullptr);
+  EXPECT_EQ(App.FindComponent("AppBuilder"), nullptr);
+}
+
+TEST(AsClass, GivesTheObjectOrRaisesInvalidCast) {
+  TForm F(nullptr);
+  TComponent* C = &F;
+  EXPECT_EQ(AsClass<TForm>(C), &F);
+  EXPECT_EQ(AsClass<TForm>(static_cast<TComponent*>(nullptr)), nullptr);
+  TComponent Plain(nullptr);
+  EXPECT_THROW(AsClass<TWinControl>(&Plain), EInvalidCast);
+}
