@@ -49,6 +49,10 @@ int32_t TApplication::MessageBox(const std::string& Text, const std::string& Cap
   return MessageBoxA(FHandle, Text.c_str(), Caption.c_str(), static_cast<UINT>(Flags));
 }
 
+void TApplication::ShowException(const Exception& E) {
+  MessageBox(E.Message(), "Error", MB_OK | MB_ICONERROR);
+}
+
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent == FMainForm) FMainForm = nullptr;
 }

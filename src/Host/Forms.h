@@ -68,6 +68,9 @@ class VXHOST_API TApplication : public TComponent {
   bool Terminated() const { return FTerminated; }
   // A modal message box owned by the application's window; gives the button.
   virtual int32_t MessageBox(const std::string& Text, const std::string& Caption, int32_t Flags);
+  // Shows an error that reached the application from an event: its message
+  // in a modal box with an OK button and the error icon.
+  void ShowException(const Exception& E);
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
