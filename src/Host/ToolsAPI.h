@@ -184,3 +184,20 @@ extern VXHOST_API const TGUID IID_IOTAWizardServices;  // {B75C0CE3-EEA6-11D1-95
 
 // The services root: set by the host while it runs, null otherwise.
 extern VXHOST_API IInterface* BorlandIDEServices;
+
+// The wizard-library protocol: a wizard library exports its entry point under
+// the name WizardEntryPoint with the standard calling convention (stdcall);
+// the host calls it once with its services root, its registration procedure
+// and a place for the library's termination procedure. A false (one-byte)
+// result tells the host not to keep the library.
+#if defined(_WIN32)
+#  define VX_STDCALL __stdcall
+#else
+#  define VX_STDCALL
+#endif
+using TWizardRegisterProc = bool (*)(IInterface* Wizard);
+using TWizardTerminateProc = void (*)();
+using TWizardInitProc = bool(VX_STDCALL*)(IInterface* Services, TWizardRegisterProc RegisterProc,
+                                          TWizardTerminateProc* Terminate);
+constexpr char WizardEntryPoint[] = "INITWIZARD0001";
+static_assert(sizeof(bool) == 1, "the entry point answers a one-byte Boolean");
