@@ -1,0 +1,30 @@
+// A module of its own with its own singleton registry: it leaves two
+// singletons registered, so that unloading it makes the registry report them.
+#include "VXPatterns.h"
+
+#if defined(_WIN32)
+#define MODULE_EXPORT extern "C" __declspec(dllexport)
+#else
+#define MODULE_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+namespace {
+class TLeftOver : public TVXSingleton {
+  VX_CLASS(TLeftOver)
+ protected:
+  TLeftOver() = default;
+};
+
+class TAlsoLeftOver : public TVXSingleton {
+  VX_CLASS(TAlsoLeftOver)
+ protected:
+  TAlsoLeftOver() = default;
+};
+}  // namespace
+
+MODULE_EXPORT void LeaveSingletons(TSingletonReporter Reporter) {
+  SetSingletonReporter(Reporter);
+  TVXSingleton::Construct<TLeftOver>();
+  TVXSingleton::Construct<TAlsoLeftOver>();
+  TVXSingleton::Construct<TLeftOver>();
+}
