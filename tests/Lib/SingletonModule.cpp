@@ -1,5 +1,7 @@
 // A module of its own with its own singleton registry: it leaves two
 // singletons registered, so that unloading it makes the registry report them.
+// A static object of the module holds a third from load to unload, as a
+// plug-in's finalisation does; it is freed before the registry reports.
 #include "VXPatterns.h"
 
 #if defined(_WIN32)
@@ -20,6 +22,17 @@ class TAlsoLeftOver : public TVXSingleton {
  protected:
   TAlsoLeftOver() = default;
 };
+
+class THeld : public TVXSingleton {
+  VX_CLASS(THeld)
+ protected:
+  THeld() = default;
+};
+
+struct THolder {
+  THeld* Held = TVXSingleton::Construct<THeld>();
+  ~THolder() { Held->Free(); }
+} Holder;
 }  // namespace
 
 MODULE_EXPORT void LeaveSingletons(TSingletonReporter Reporter) {
