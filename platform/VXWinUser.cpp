@@ -432,6 +432,12 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
 
 BOOL WINAPI TranslateMessage(const MSG*) { return FALSE; }
 
+void WINAPI PostQuitMessage(int nExitCode) {
+  TGuard G(Lock());
+  Queues[GetCurrentThreadId()].push_back(
+      MSG{nullptr, WM_QUIT, static_cast<WPARAM>(nExitCode), 0, 0, POINT{0, 0}});
+}
+
 LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
   if (!lpMsg || !lpMsg->hwnd) return 0;
   return SendMessageA(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
@@ -534,6 +540,20 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
 
 HMONITOR WINAPI MonitorFromWindow(HWND hwnd, DWORD dwFlags) {
   if (!IsWindow(hwnd) && dwFlags == MONITOR_DEFAULTTONULL) return nullptr;
+  return PrimaryMonitor;
+}
+
+// Every rectangle is nearest to the one monitor; MONITOR_DEFAULTTONULL finds
+// it only for a rectangle that meets it.
+HMONITOR WINAPI MonitorFromRect(const RECT* lprc, DWORD dwFlags) {
+  if (lprc == nullptr) return nullptr;
+  if (dwFlags == MONITOR_DEFAULTTONULL) {
+    TGuard G(Lock());
+    const RECT& M = MonitorBounds;
+    if (lprc->right <= M.left || lprc->left >= M.right || lprc->bottom <= M.top ||
+        lprc->top >= M.bottom)
+      return nullptr;
+  }
   return PrimaryMonitor;
 }
 

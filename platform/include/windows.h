@@ -218,6 +218,7 @@ typedef struct _WIN32_FIND_DATAA {
 #define WM_GETTEXT 0x000D
 #define WM_GETTEXTLENGTH 0x000E
 #define WM_QUERYENDSESSION 0x0011
+#define WM_QUIT 0x0012
 #define WM_QUERYOPEN 0x0013
 #define WM_COPYDATA 0x004A
 #define WM_NCCREATE 0x0081
@@ -370,6 +371,8 @@ VXWIN_API BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lP
 VXWIN_API BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
                                    UINT wRemoveMsg);
 VXWIN_API BOOL WINAPI TranslateMessage(const MSG* lpMsg);
+// Posts WM_QUIT with the exit code to the calling thread.
+VXWIN_API void WINAPI PostQuitMessage(int nExitCode);
 VXWIN_API LRESULT WINAPI DispatchMessageA(const MSG* lpMsg);
 
 // ---- Foreground and input ----------------------------------------------------
@@ -388,4 +391,5 @@ VXWIN_API LRESULT WINAPI CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPA
 VXWIN_API int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 // One monitor, whose bounds and work area tests can set.
 VXWIN_API HMONITOR WINAPI MonitorFromWindow(HWND hwnd, DWORD dwFlags);
+VXWIN_API HMONITOR WINAPI MonitorFromRect(const RECT* lprc, DWORD dwFlags);
 VXWIN_API BOOL WINAPI GetMonitorInfoA(HMONITOR hMonitor, LPMONITORINFO lpmi);
