@@ -272,6 +272,7 @@ void TTestApplication::ProcessMessages() {
   Host.Check("TApplication.ProcessMessages");
   ++Host.ProcessMessagesCalls;
   Host.RunQueued();
+  if (Host.RealWindows) TApplication::ProcessMessages();
 }
 
 int32_t TTestApplication::MessageBox(const std::string& Text, const std::string& Caption,
@@ -282,6 +283,7 @@ int32_t TTestApplication::MessageBox(const std::string& Text, const std::string&
   B.Caption = Caption;
   B.Flags = Flags;
   Host.MessageBoxes.push_back(B);
+  if (Host.RealWindows) return TApplication::MessageBox(Text, Caption, Flags);
   return Host.MessageBoxResult;
 }
 

@@ -286,7 +286,11 @@ class TTestHost : public TObject {
   // ---- Message view and message boxes ---------------------------------------
   std::vector<TModelMessage> Messages;
   std::vector<TModelMessageBox> MessageBoxes;
-  int32_t MessageBoxResult = 1;  // IDOK
+  int32_t MessageBoxResult = 1;  // IDOK (unless RealWindows)
+  // For a host shown through real windows: the application's ProcessMessages
+  // also handles the thread's messages and MessageBox shows the real modal
+  // box and gives its answer, as the real application object does.
+  bool RealWindows = false;
 
   // ---- Modules and editors ----------------------------------------------------
   // Opens a real file as the open-file action does: shows its editor when
