@@ -110,3 +110,90 @@ def run(env, exe, args, timeout, cwd=None):
     p = Program(env, exe, args, cwd=cwd)
     rc = p.wait(timeout)
     return rc, p.stdout, p.stderr
+
+
+def read_state(path):
+    """The test IDE's state file as {key: [values]} (empty while it does not exist)."""
+    try:
+        with open(path, encoding="latin-1") as f:
+            text = f.read()
+    except FileNotFoundError:
+        return {}
+    state = {}
+    for line in text.splitlines():
+        key, sep, value = line.partition(": ")
+        if not sep:
+            key, value = line.rstrip(":"), ""
+        state.setdefault(key, []).append(value)
+    return state
+
+
+def rect(text):
+    return tuple(int(v) for v in text.split(","))
+
+
+class TestIDE:
+    """testide.exe with a wizard library, its state file in folder."""
+
+    def __init__(self, env, bin_dir, folder, version, library, debugging=False, name="ide"):
+        self.env = env
+        self.bin = bin_dir
+        self.state_file = os.path.join(folder, name + ".state")
+        args = ["--version", str(version), "--state", windows_name(self.state_file)]
+        if debugging:
+            args.append("--debugging")
+        args.append(windows_name(library) if os.path.isabs(library) else library)
+        self.program = Program(env, os.path.join(bin_dir, "testide.exe"), args, cwd=bin_dir)
+        self.wait_for(lambda s: s.get("phase") == ["running"], 60, "the test IDE to run")
+        self.pid = int(self.first("pid"))
+
+    def state(self):
+        return read_state(self.state_file)
+
+    def first(self, key, state=None):
+        values = (state or self.state()).get(key)
+        return values[0] if values else None
+
+    def wait_for(self, predicate, timeout, what):
+        def check():
+            if not self.program.running():
+                raise AssertionError("the test IDE ended (%s) while waiting for %s; stderr %r"
+                                     % (self.program.proc.returncode, what, self.program.stderr))
+            s = self.state()
+            return s if predicate(s) else None
+        try:
+            return wait_until(check, timeout, what)
+        except AssertionError as e:
+            raise AssertionError("%s; state:\n%s" % (e, self.state_text())) from None
+
+    def wait_key(self, key, value, timeout=30):
+        return self.wait_for(lambda s: value in s.get(key, []), timeout, "%s: %s" % (key, value))
+
+    def state_text(self):
+        try:
+            with open(self.state_file, encoding="latin-1") as f:
+                return f.read()
+        except FileNotFoundError:
+            return "(none)"
+
+    def close(self, timeout=60):
+        """Closes the IDE as its close button does; its exit code."""
+        rc, _, err = run(self.env, os.path.join(self.bin, "e2e_close.exe"), [str(self.pid)], 30)
+        if rc != 0:
+            raise AssertionError("e2e_close %s: %s %r" % (self.pid, rc, err))
+        return self.program.wait(timeout)
+
+    def kill(self):
+        self.program.kill()
+
+
+def xdotool(env, *args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], env=env, check=True,
+                   stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+
+
+def click(env, box):
+    """Clicks the middle of a screen rectangle (LEFT,TOP,RIGHT,BOTTOM)."""
+    left, top, right, bottom = box
+    xdotool(env, "mousemove", (left + right) // 2, (top + bottom) // 2)
+    xdotool(env, "click", "1")

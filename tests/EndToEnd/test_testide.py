@@ -1,0 +1,94 @@
+"""The test IDE with the fixture wizard library: real windows, the state
+file, the menu bar and its accelerators, the real message box, closing."""
+
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+import e2elib
+
+BIN = None
+ENV = None
+SAMPLE = os.path.join(e2elib.ROOT, "tests", "fixtures", "sample")
+
+
+class TestIDETest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(self.tmp.cleanup)
+        self.ide = None
+
+    def tearDown(self):
+        if self.ide:
+            self.ide.kill()
+
+    def start(self, version=7, library=None, **kw):
+        self.ide = e2elib.TestIDE(ENV, BIN, self.tmp.name, version,
+                                  library or os.path.join(BIN, "e2e_wizard.dll"), **kw)
+        return self.ide
+
+    def vxedit(self, *args, timeout=60):
+        return e2elib.run(ENV, os.path.join(BIN, "vxedit.exe"), args, timeout)
+
+    def test_wizard_menu_is_rendered_with_its_shortcut(self):
+        ide = self.start()
+        s = ide.state()
+        self.assertEqual(s["wizard"], ["loaded"])
+        bar = s["menubar"][0].split(" | ")
+        self.assertEqual(bar[bar.index("&Window") - 1], "Fi&xture")
+        self.assertEqual(s["menu"], ["Fi&xture > Say &hello [Shift+Ctrl+H]"])
+        self.assertEqual(s["message"], ["fixture installed for host version 7"])
+        # The accelerator reaches the model's menu item.
+        e2elib.xdotool(ENV, "key", "ctrl+shift+h")
+        ide.wait_key("message", "hello from TMenuItem")
+
+    def test_edit_request_moves_the_editor(self):
+        ide = self.start()
+        unit = os.path.join(SAMPLE, "Unit1.pas")
+        rc, out, err = self.vxedit(e2elib.windows_name(unit) + ":100:10")
+        self.assertEqual((rc, err), (0, []))
+        s = ide.wait_key("caret", "100:10")
+        self.assertEqual(s["active"], [e2elib.windows_name(unit)])
+        self.assertEqual(s["top"], ["81"])
+        self.assertEqual(s["lines"], ["40"])
+
+    def test_message_box_blocks_the_client_until_ok(self):
+        ide = self.start()
+        client = e2elib.Program(ENV, os.path.join(BIN, "vxedit.exe"), ["C:\\nowhere\\Missing.pas"])
+        self.addCleanup(client.kill)
+        s = ide.wait_for(lambda s: "messagebox" in s, 30, "the message box")
+        self.assertEqual(s["messagebox"], ["Fixture | Cannot open C:\\nowhere\\Missing.pas"])
+        self.assertTrue(client.running())
+        e2elib.click(ENV, e2elib.rect(s["messagebox-ok"][0]))
+        self.assertEqual(client.wait(30), 0)
+        ide.wait_for(lambda s: "messagebox" not in s, 30, "the message box to go")
+
+    def test_close_terminates_the_wizard(self):
+        ide = self.start(version=10)
+        self.assertEqual(ide.close(), 0)
+        s = ide.state()
+        self.assertEqual(s["phase"], ["closed"])
+        self.assertEqual(s["wizard"], ["unloaded"])
+        self.assertEqual(s["message"][-1], "fixture terminated")
+        self.assertEqual(s["references"], ["0"])
+        self.assertNotIn("Fi&xture", s["menubar"][0])
+
+    def test_missing_library_is_reported(self):
+        ide = self.start(library=os.path.join(self.tmp.name, "None.dll"))
+        self.assertTrue(ide.first("wizard").startswith("failed: cannot load"))
+        self.assertEqual(ide.close(), 1)
+
+    def test_usage(self):
+        for args in (["--version", "4", "x.dll"], ["--version", "7"], ["x.dll"]):
+            with self.subTest(args=args):
+                rc, out, err = e2elib.run(ENV, os.path.join(BIN, "testide.exe"), args, 60)
+                self.assertEqual(rc, 64)
+                self.assertTrue(err[0].startswith("testide: "), err)
+
+
+if __name__ == "__main__":
+    BIN = sys.argv.pop(1)
+    ENV = e2elib.wine_env(os.path.dirname(BIN))
+    unittest.main()
