@@ -211,9 +211,9 @@ void TTestIDE::LoadWizard(const std::string& FileName) {
     return;
   }
   auto Init = reinterpret_cast<TWizardInitProc>(
-      reinterpret_cast<void*>(GetProcAddress(Library_, "INITWIZARD0001")));
+      reinterpret_cast<void*>(GetProcAddress(Library_, WizardEntryPoint)));
   if (!Init) {
-    WizardState_ = "failed: no INITWIZARD0001 in " + FileName;
+    WizardState_ = std::string("failed: no ") + WizardEntryPoint + " in " + FileName;
     ExitCode_ = 1;
     FreeLibrary(Library_);
     Library_ = nullptr;
@@ -515,13 +515,17 @@ void TTestIDE::Error(const std::string& Where, const std::exception& E) {
 
 LRESULT CALLBACK TTestIDE::WndProc(HWND W, UINT Msg, WPARAM WParam, LPARAM LParam) {
   if (!TheIDE) return DefWindowProcA(W, Msg, WParam, LParam);
-  // No exception leaves a window procedure.
+  // No exception leaves a window procedure: the application shows it, as
+  // the host does with an error from an event (a menu command's, say).
   try {
     return TheIDE->Handle(W, Msg, WParam, LParam);
+  } catch (const Exception& E) {
+    TheIDE->Error("message " + std::to_string(Msg), E);
+    TheIDE->Host_.App()->ShowException(E);
   } catch (const std::exception& E) {
     TheIDE->Error("message " + std::to_string(Msg), E);
-    return 0;
   }
+  return 0;
 }
 
 LRESULT TTestIDE::Handle(HWND W, UINT Msg, WPARAM WParam, LPARAM LParam) {

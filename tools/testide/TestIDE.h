@@ -13,12 +13,6 @@
 #include "TestHost.h"
 #include "WinApi.h"
 
-// What the host hands to the wizard library's entry point.
-using TWizardRegisterProc = bool (*)(IInterface* Wizard);
-using TWizardTerminateProc = void (*)();
-using TWizardInitProc = bool(__stdcall*)(IInterface* Services, TWizardRegisterProc RegisterProc,
-                                         TWizardTerminateProc* Terminate);
-
 // Moves and shows the real windows of the model's controls.
 class TWindowPresenter : public TControlPresenter {
   VX_CLASS(TWindowPresenter)
