@@ -27,6 +27,7 @@ void TControl::SetWidth(int32_t Value) { SetBounds(Left(), Top(), Value, Height(
 void TControl::SetHeight(int32_t Value) { SetBounds(Left(), Top(), Width(), Value); }
 
 void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
+  CountSetterCall();
   TRect R = Rect(ALeft, ATop, ALeft + AWidth, ATop + AHeight);
   if (R == FBounds) return;
   FBounds = R;
@@ -38,6 +39,7 @@ void TControl::SetBoundsRect(const TRect& Value) {
 }
 
 void TControl::BringToFront() {
+  CountSetterCall();
   if (FPresenter) FPresenter->BroughtToFront(this);
 }
 

@@ -51,10 +51,19 @@ class VXHOST_API TControl : public TComponent {
   TControlPresenter* Presenter() const { return FPresenter; }
   void SetPresenter(TControlPresenter* Value) { FPresenter = Value; }
 
+  // Calls of the bounds setters, BringToFront and (forms) SetWindowState so
+  // far, whether or not they changed anything: lets a test prove that a
+  // code path leaves the control alone.
+  int32_t SetterCalls() const { return FSetterCalls; }
+
+ protected:
+  void CountSetterCall() { ++FSetterCalls; }
+
  private:
   TWinControl* FParent = nullptr;
   TRect FBounds;
   TControlPresenter* FPresenter = nullptr;
+  int32_t FSetterCalls = 0;
 };
 
 class VXHOST_API TWinControl : public TControl {

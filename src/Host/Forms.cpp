@@ -9,6 +9,7 @@ TForm::~TForm() {
 }
 
 void TForm::SetWindowState(TWindowState Value) {
+  CountSetterCall();
   if (Value == FWindowState) return;
   FWindowState = Value;
   if (Presenter()) Presenter()->WindowStateChanged(this);

@@ -63,6 +63,8 @@ TEST(Control, SettersMoveAtOnceAndTellThePresenter) {
   EXPECT_EQ(P.Log, (std::vector<std::string>{"bounds 10,20,300,100", "bounds 10,-97,300,100",
                                              "bounds 10,-97,640,100", "bounds 0,0,200,50",
                                              "front", "state 2", "shown"}));
+  // Every setter call counts, also the one that changed nothing.
+  EXPECT_EQ(F.SetterCalls(), 7);
 }
 
 TEST(Control, ParentChainEndsInNullAndCountsChildren) {
