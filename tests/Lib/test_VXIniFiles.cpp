@@ -1,0 +1,567 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FileHolder.h"
+#include "TestDir.h"
+#include "VXIniFiles.h"
+
+namespace {
+using TLines = std::vector<std::string>;
+
+const char* const Absent = "<default>";
+
+std::string Fixture(const std::string& Name) { return std::string(VX_INI_FIXTURES) + Name; }
+
+TLines LinesOf(const TStrings& L) {
+  TLines R;
+  for (int32_t I = 0; I < L.GetCount(); ++I) R.push_back(L.Get(I));
+  return R;
+}
+
+TLines SectionNames(const TMemIniFile& F) {
+  TStringList L;
+  F.GetSectionNames(L);
+  return LinesOf(L);
+}
+
+// The content as Flush writes it, through a file of Dir.
+std::string Rendered(TMemIniFile& F, const TTestDir& Dir) {
+  const std::string Old = F.IniPath();
+  F.SetPath(Dir.Path("rendered.ini"), false);
+  F.Flush();
+  F.SetPath(Old, false);
+  return TTestDir::Read(Dir.Path("rendered.ini"));
+}
+
+struct TRead {
+  const char* Section;
+  const char* Key;
+  const char* Value;  // Absent: the default comes back
+};
+
+void ExpectReads(const TMemIniFile& F, const std::vector<TRead>& Reads) {
+  for (const TRead& R : Reads) {
+    SCOPED_TRACE(std::string("[") + R.Section + "] " + R.Key);
+    EXPECT_EQ(F.GetString(R.Section, R.Key, Absent), R.Value);
+  }
+}
+
+// Counts the reads of lines, which only an index rebuild makes.
+class TCountingHashedList : public THashedStringList {
+  VX_CLASS(TCountingHashedList)
+ public:
+  std::string Get(int32_t Index) const override {
+    ++Gets;
+    return THashedStringList::Get(Index);
+  }
+  mutable int64_t Gets = 0;
+};
+
+template <typename E, typename F>
+std::string MessageOf(F&& Fn) {
+  try {
+    Fn();
+  } catch (const E& Err) {
+    return Err.Message();
+  }
+  ADD_FAILURE() << "no " << E::StaticClassName() << " raised";
+  return "";
+}
+}  // namespace
+
+// ---- Parsing and rendering -------------------------------------------------
+
+TEST(MemIniFile, ParsesBlanksEqualsQuotesCommentsAndHeaders) {
+  TMemIniFile F(Fixture("edge.ini"));
+  ExpectReads(F, {
+                     {"Main", "AutoHide", "1"},
+                     {"Main", "Tabbed", "value"},
+                     {"Main", "Equation", "a=b=c"},
+                     {"Main", "Quoted", "\"  spaced  \""},
+                     {"Main", "Hash", "#not a comment ;nor this"},
+                     {"Main", "#Key", "kept"},
+                     {"Main", "NoValueLine", Absent},
+                     {"Main", "Orphan", Absent},
+                     // A header with a comment behind it is an ordinary line.
+                     {"Main", "Inner", "1"},
+                     {"Second", "Inner", Absent},
+                     {"Early", "Orphan", Absent},
+                     {"Spaced Header", "K", "V"},
+                     {" Spaced Header ", "K", Absent},
+                     {"", "EmptyName", "yes"},
+                     {"", "", "no name"},
+                 });
+  EXPECT_EQ(SectionNames(F), (TLines{"Main", "Spaced Header", ""}));
+}
+
+TEST(MemIniFile, FlushWritesTheParsedContentInItsOwnForm) {
+  TTestDir Dir;
+  const std::string Expected = TTestDir::Read(Fixture("edge.expected.ini"));
+  ASSERT_FALSE(Expected.empty());
+  TMemIniFile F(Fixture("edge.ini"));
+  EXPECT_EQ(Rendered(F, Dir), Expected);
+  // The written form reads back to itself.
+  TMemIniFile Again(Fixture("edge.expected.ini"));
+  EXPECT_EQ(Rendered(Again, Dir), Expected);
+}
+
+TEST(MemIniFile, ByteOrderMarkHidesTheFirstHeader) {
+  TMemIniFile F(Fixture("bom.ini"));
+  ExpectReads(F, {{"Main", "AutoHide", Absent}, {"Other", "Key", "V"}});
+  EXPECT_EQ(SectionNames(F), (TLines{"Other"}));
+}
+
+TEST(MemIniFile, LineBreaksOfEveryKindAndTheZeroByte) {
+  const struct {
+    const char* File;
+    std::vector<TRead> Reads;
+    TLines Sections;
+  } Cases[] = {
+      {"breaks.ini", {{"Main", "A", "1"}, {"Main", "B", "2"}}, {"Main"}},
+      {"unix.ini", {{"Main", "A", "1"}, {"Next", "B", "2"}}, {"Main", "Next"}},
+      // The text ends at the zero byte: nothing after it is read.
+      {"zerobyte.ini",
+       {{"Main", "A", "1"}, {"Main", "B", "2"}, {"Main", "C", Absent}, {"After", "D", Absent}},
+       {"Main"}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.File);
+    TMemIniFile F(Fixture(C.File));
+    ExpectReads(F, C.Reads);
+    EXPECT_EQ(SectionNames(F), C.Sections);
+  }
+}
+
+TEST(MemIniFile, DuplicatesResolveToTheLastSectionAndKey) {
+  TTestDir Dir;
+  TMemIniFile F(Fixture("duplicates.ini"));
+  ExpectReads(F, {{"Main", "AutoHide", "1"}, {"Other", "Key", "second"}});
+  F.SetString("Main", "AutoHide", "5");
+  F.SetString("Other", "Key", "third");
+  EXPECT_EQ(Rendered(F, Dir),
+            "[Main]\r\nAutoHide=0\r\n\r\n"
+            "[Other]\r\nKey=first\r\nKey=third\r\n\r\n"
+            "[Main]\r\nAutoHide=5\r\n\r\n");
+  F.RemoveKey("Other", "Key");
+  ExpectReads(F, {{"Other", "Key", "first"}});
+  F.RemoveSection("Main");
+  ExpectReads(F, {{"Main", "AutoHide", "0"}});
+  EXPECT_EQ(SectionNames(F), (TLines{"Main", "Other"}));
+}
+
+TEST(MemIniFile, CaseModeDecidesAndMakesEveryIndexStale) {
+  // One object through the steps: each switch must drop the indexes that the
+  // read before it built.
+  const struct {
+    bool MatchCase;
+    const char* Section;
+    const char* Key;
+    const char* Value;
+  } Steps[] = {
+      {false, "Main", "AutoHide", "1"}, {false, "MAIN", "autoHIDE", "1"},
+      {true, "main", "autohide", "1"},  {true, "Main", "AutoHide", Absent},
+      {true, "main", "AutoHide", Absent}, {false, "Main", "AutoHide", "1"},
+  };
+  TMemIniFile F(Fixture("lowercase.ini"));
+  EXPECT_FALSE(F.MatchCase());
+  for (const auto& S : Steps) {
+    SCOPED_TRACE(std::string(S.MatchCase ? "sensitive " : "insensitive ") + S.Section + "/" +
+                 S.Key);
+    F.SetMatchCase(S.MatchCase);
+    EXPECT_EQ(F.MatchCase(), S.MatchCase);
+    EXPECT_EQ(F.GetString(S.Section, S.Key, Absent), S.Value);
+  }
+}
+
+TEST(MemIniFile, NewSectionsTakeTheCurrentCaseMode) {
+  TMemIniFile F("");
+  F.SetMatchCase(true);
+  F.SetString("Sec", "Key", "1");
+  F.SetString("sec", "key", "2");
+  ExpectReads(F, {{"Sec", "Key", "1"}, {"sec", "key", "2"}, {"SEC", "Key", Absent}});
+  EXPECT_EQ(SectionNames(F), (TLines{"Sec", "sec"}));
+  F.SetMatchCase(false);
+  // Insensitive again: the last of the equal sections answers.
+  ExpectReads(F, {{"SEC", "KEY", "2"}});
+}
+
+TEST(MemIniFile, FlushForms) {
+  const struct {
+    const char* Name;
+    std::function<void(TMemIniFile&)> Fill;
+    std::string Bytes;
+  } Cases[] = {
+      {"no sections", [](TMemIniFile&) {}, ""},
+      {"one section, one line", [](TMemIniFile& F) { F.SetString("S", "k", "v"); },
+       "[S]\r\nk=v\r\n\r\n"},
+      {"two sections in order of creation",
+       [](TMemIniFile& F) {
+         F.SetString("B", "x", "1");
+         F.SetString("A", "y", "2");
+         F.SetString("B", "z", "3");
+       },
+       "[B]\r\nx=1\r\nz=3\r\n\r\n[A]\r\ny=2\r\n\r\n"},
+      {"removing the only key keeps the section",
+       [](TMemIniFile& F) {
+         F.SetString("S", "Only", "1");
+         F.RemoveKey("S", "Only");
+       },
+       "[S]\r\n\r\n"},
+      {"removing what is not there changes nothing",
+       [](TMemIniFile& F) {
+         F.SetString("S", "k", "v");
+         F.RemoveKey("S", "other");
+         F.RemoveKey("T", "k");
+         F.RemoveSection("T");
+       },
+       "[S]\r\nk=v\r\n\r\n"},
+      {"keys and values are written untrimmed",
+       [](TMemIniFile& F) { F.SetString(" S ", " k ", " v = w "); },
+       "[ S ]\r\n k = v = w \r\n\r\n"},
+      {"a replaced key keeps its place",
+       [](TMemIniFile& F) {
+         F.SetString("S", "a", "1");
+         F.SetString("S", "b", "2");
+         F.SetString("S", "A", "3");
+       },
+       "[S]\r\nA=3\r\nb=2\r\n\r\n"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TTestDir Dir;
+    TMemIniFile F(Dir.Path("out.ini"));
+    C.Fill(F);
+    F.Flush();
+    EXPECT_EQ(TTestDir::Read(Dir.Path("out.ini")), C.Bytes);
+  }
+}
+
+TEST(MemIniFile, UntrimmedKeysAndValuesReadBackAsWritten) {
+  TMemIniFile F("");
+  F.SetString("S", " k ", " v ");
+  ExpectReads(F, {{"S", " k ", " v "}, {"S", "k", Absent}});
+}
+
+TEST(MemIniFile, KeyNamesSectionNamesAndSectionLines) {
+  TMemIniFile F(Fixture("edge.ini"));
+  TStringList Keys;
+  Keys.Add("old");
+  F.GetKeyNames("Spaced Header", Keys);
+  EXPECT_EQ(LinesOf(Keys), (TLines{"K"}));
+  F.GetKeyNames("", Keys);
+  EXPECT_EQ(LinesOf(Keys), (TLines{"EmptyName", ""}));
+  F.GetKeyNames("none", Keys);
+  EXPECT_EQ(LinesOf(Keys), TLines{});
+
+  TStringList Lines;
+  F.GetSectionLines("", Lines);
+  EXPECT_EQ(LinesOf(Lines), (TLines{"EmptyName=yes", "=no name"}));
+  F.GetSectionLines("none", Lines);
+  EXPECT_EQ(Lines.GetCount(), 0);
+
+  // Section names come with the file's own line lists, still owned by it.
+  TStringList Names;
+  F.GetSectionNames(Names);
+  ASSERT_EQ(Names.GetCount(), 3);
+  auto* Own = dynamic_cast<THashedStringList*>(Names.GetObject(1));
+  ASSERT_NE(Own, nullptr);
+  EXPECT_EQ(LinesOf(*Own), (TLines{"K=V"}));
+}
+
+// ---- Typed values ----------------------------------------------------------
+
+TEST(MemIniFile, GetIntegerTakesDecimalAndHexadecimal) {
+  const struct {
+    const char* Text;  // nullptr: no such key
+    int32_t Value;
+  } Cases[] = {
+      {"0x1A", 26},     {"0X1a", 26}, {"$1A", 26},     {"1A", -7},   {"0x", -7},
+      {"", -7},         {nullptr, -7}, {"12", 12},     {"-5", -5},   {"0", 0},
+      {"2147483647", 2147483647}, {"2147483648", -7}, {" 7", -7}, {"x1", -7},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Text ? C.Text : "(absent)");
+    TMemIniFile F("");
+    if (C.Text) F.SetString("S", "K", C.Text);
+    EXPECT_EQ(F.GetInteger("S", "K", -7), C.Value);
+  }
+}
+
+TEST(MemIniFile, GetBoolIsAnyIntegerButZero) {
+  const struct {
+    const char* Text;
+    bool Default;
+    bool Value;
+  } Cases[] = {
+      {"1", false, true},   {"2", false, true},    {"0", true, false},  {"0x10", false, true},
+      {"yes", true, true},  {"yes", false, false}, {"", true, true},    {nullptr, false, false},
+      {"-1", false, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Text ? C.Text : "(absent)") + (C.Default ? " def true" : ""));
+    TMemIniFile F("");
+    if (C.Text) F.SetString("S", "K", C.Text);
+    EXPECT_EQ(F.GetBool("S", "K", C.Default), C.Value);
+  }
+}
+
+TEST(MemIniFile, GetFloatGivesTheDefaultForWhatIsNoNumber) {
+  const struct {
+    const char* Text;
+    double Value;
+  } Cases[] = {{"1.5", 1.5}, {"-2", -2.0}, {"abc", 9.25}, {"", 9.25}, {nullptr, 9.25}, {"1,5", 9.25}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Text ? C.Text : "(absent)");
+    TMemIniFile F("");
+    if (C.Text) F.SetString("S", "K", C.Text);
+    EXPECT_NO_THROW(EXPECT_DOUBLE_EQ(F.GetFloat("S", "K", 9.25), C.Value));
+  }
+}
+
+TEST(MemIniFile, TypedWritesReadBack) {
+  TMemIniFile F("");
+  const TDateTime Date = EncodeDate(2006, 3, 14);
+  const TDateTime Time = EncodeTime(13, 45, 30, 0);
+  F.SetInteger("S", "Int", -42);
+  F.SetBool("S", "On", true);
+  F.SetBool("S", "Off", false);
+  F.SetFloat("S", "Float", 2.5);
+  F.SetDate("S", "Date", Date);
+  F.SetTime("S", "Time", Time);
+  F.SetDateTime("S", "When", Date + Time);
+  ExpectReads(F, {{"S", "Int", "-42"}, {"S", "On", "1"}, {"S", "Off", "0"}});
+  EXPECT_EQ(F.GetInteger("S", "Int", 0), -42);
+  EXPECT_DOUBLE_EQ(F.GetFloat("S", "Float", 0), 2.5);
+  EXPECT_DOUBLE_EQ(F.GetDate("S", "Date", 0), Date);
+  EXPECT_NEAR(F.GetTime("S", "Time", 0), Time, 1e-9);
+  EXPECT_NEAR(F.GetDateTime("S", "When", 0), Date + Time, 1e-9);
+  // Text that is no date or time keeps the default.
+  EXPECT_EQ(F.GetDate("S", "Int", 7), 7);
+  EXPECT_EQ(F.GetTime("S", "Float", 7), 7);
+  EXPECT_EQ(F.GetDateTime("S", "On", 7), 7);
+  EXPECT_EQ(F.GetDate("S", "Missing", 7), 7);
+}
+
+// ---- Paths, reloading and files that cannot be read --------------------------
+
+TEST(MemIniFile, ReloadAndSetPath) {
+  TTestDir Dir;
+  const std::string A = Dir.Write("a.ini", "[S]\r\nk=a\r\n");
+  TMemIniFile F(A);
+  ExpectReads(F, {{"S", "k", "a"}});
+  Dir.Write("a.ini", "[S]\r\nk=changed\r\n");
+  ExpectReads(F, {{"S", "k", "a"}});
+  F.Reload();
+  ExpectReads(F, {{"S", "k", "changed"}});
+
+  F.SetPath(Dir.Path("other.ini"), false);
+  EXPECT_EQ(F.IniPath(), Dir.Path("other.ini"));
+  ExpectReads(F, {{"S", "k", "changed"}});
+  F.SetPath(Dir.Path("missing.ini"), true);
+  EXPECT_EQ(SectionNames(F), TLines{});
+
+  F.SetString("S", "k", "new");
+  F.Flush();  // a later Flush creates the missing file
+  EXPECT_EQ(TTestDir::Read(Dir.Path("missing.ini")), "[S]\r\nk=new\r\n\r\n");
+
+  TMemIniFile NoPath("");
+  NoPath.SetString("S", "k", "v");
+  NoPath.Reload();
+  EXPECT_EQ(SectionNames(NoPath), TLines{});
+}
+
+TEST(MemIniFile, FileThatCannotBeOpenedKeepsTheContent) {
+  TTestDir Dir;
+  const std::string Good = Dir.Write("good.ini", "[S]\r\nk=good\r\n");
+  const std::string Held = Dir.Write("held.ini", "[S]\r\nk=held\r\n");
+  auto ExpectNamesHeld = [&](const std::string& Msg) {
+    EXPECT_EQ(Msg.rfind("Cannot open file \"" + Held + "\"", 0), 0u) << Msg;
+  };
+  TMemIniFile F(Good);
+  {
+    TFileHolder Hold(Held);
+    ExpectNamesHeld(MessageOf<EFOpenError>([&] { TMemIniFile G(Held); }));
+
+    ExpectNamesHeld(MessageOf<EFOpenError>([&] { F.SetPath(Held, true); }));
+    EXPECT_EQ(F.IniPath(), Good);
+    ExpectReads(F, {{"S", "k", "good"}});
+
+    F.SetPath(Held, false);
+    ExpectNamesHeld(MessageOf<EFOpenError>([&] { F.Reload(); }));
+    ExpectReads(F, {{"S", "k", "good"}});
+  }
+  // Once the file is free again, it reads.
+  F.Reload();
+  ExpectReads(F, {{"S", "k", "held"}});
+}
+
+TEST(MemIniFile, FlushThatCannotCreateTheFileKeepsTheContent) {
+  TTestDir Dir;
+  const std::string Path = Dir.Path("no-folder/out.ini");
+  TMemIniFile F(Path);
+  F.SetString("S", "k", "v");
+  const std::string Msg = MessageOf<EFCreateError>([&] { F.Flush(); });
+  EXPECT_NE(Msg.find("\"" + Path + "\""), std::string::npos) << Msg;
+  ExpectReads(F, {{"S", "k", "v"}});
+}
+
+// ---- Large and hostile input -------------------------------------------------
+
+TEST(MemIniFile, HundredThousandKeysReadBack) {
+  TTestDir Dir;
+  constexpr int N = 100000;
+  std::string Text = "[Keys]\r\n";
+  for (int I = 0; I < N; ++I) Text += "Key" + std::to_string(I) + " = " + std::to_string(I * 7) + "\r\n";
+  const std::string Path = Dir.Write("many.ini", Text);
+  TMemIniFile F(Path);
+  for (int I = 0; I < N; ++I) {
+    if (F.GetInteger("Keys", "KEY" + std::to_string(I), -1) != I * 7) {
+      ADD_FAILURE() << "Key" << I;
+      break;
+    }
+  }
+  TStringList Keys;
+  F.GetKeyNames("Keys", Keys);
+  EXPECT_EQ(Keys.GetCount(), N);
+  EXPECT_EQ(Keys.Get(N - 1), "Key" + std::to_string(N - 1));
+}
+
+TEST(MemIniFile, TenMegabyteLinesSurviveLoadAndFlush) {
+  TTestDir Dir;
+  std::string Big(10 * 1024 * 1024, 'v');
+  Big[Big.size() / 2] = '=';
+  const std::string Text =
+      "[S]\r\nBig=" + Big + "\r\n" + Big + "\r\nAfter=1\r\n[" + std::string(1 << 20, 'h') + "]\r\nk=2\r\n";
+  const std::string Path = Dir.Write("big.ini", Text);
+  TMemIniFile F(Path);
+  ExpectReads(F, {{"S", "After", "1"}});
+  EXPECT_EQ(F.GetString("S", "Big", ""), Big);
+  EXPECT_EQ(F.GetString("S", Big.substr(0, Big.size() / 2), ""), Big.substr(Big.size() / 2 + 1));
+  EXPECT_EQ(F.GetString(std::string(1 << 20, 'h'), "k", ""), "2");
+  F.Flush();
+  EXPECT_EQ(TTestDir::Read(Path), Text.substr(0, Text.find("[hh")) + "\r\n[" +
+                                      std::string(1 << 20, 'h') + "]\r\nk=2\r\n\r\n");
+}
+
+TEST(MemIniFile, ControlCharactersAreTrimmedLikeBlanks) {
+  TMemIniFile F("");
+  TStringList Lines;
+  Lines.Add("\x01\x1f[ S \t]\x7f");  // 0x7F is no control character here
+  Lines.Add("\x02[\x03S\x04]\x05");
+  Lines.Add("\x06k\x07=\x08v\x1f");
+  F.FromLines(Lines);
+  EXPECT_EQ(SectionNames(F), (TLines{"S"}));
+  ExpectReads(F, {{"S", "k", "v"}});
+}
+
+// ---- The hashed string list ----------------------------------------------------
+
+TEST(HashedStringList, EachIndexIsRebuiltOncePerSeriesOfChanges) {
+  constexpr int N = 100000;
+  TCountingHashedList L;
+  for (int I = 0; I < N; ++I) L.Add("Key" + std::to_string(I) + "=" + std::to_string(I));
+  EXPECT_EQ(L.Gets, 0) << "adding reads no line";
+
+  for (int I = 0; I < N; I += 7) ASSERT_EQ(L.IndexOfName("key" + std::to_string(I)), I);
+  EXPECT_EQ(L.Gets, N) << "one pass over the lines for all those lookups";
+  for (int I = 0; I < N; I += 7)
+    ASSERT_EQ(L.IndexOf("KEY" + std::to_string(I) + "=" + std::to_string(I)), I);
+  EXPECT_EQ(L.Gets, 2 * N) << "the line index is the second pass";
+
+  // A series of changes, then lookups of both kinds: one more pass each.
+  for (int I = 0; I < 1000; ++I) L.Put(I, "Changed" + std::to_string(I) + "=x");
+  L.Delete(N - 1);
+  L.Add("Last=1");
+  L.Gets = 0;
+  EXPECT_EQ(L.IndexOfName("changed999"), 999);
+  EXPECT_EQ(L.IndexOfName("Key999"), -1);
+  EXPECT_EQ(L.IndexOfName("last"), N - 1);
+  EXPECT_EQ(L.IndexOf("last=1"), N - 1);
+  EXPECT_EQ(L.IndexOf("Key5000=5000"), 5000);
+  EXPECT_EQ(L.Gets, 2 * N);
+}
+
+TEST(HashedStringList, FindsTheLastOfEqualEntriesAndFollowsCase) {
+  const struct {
+    bool CaseSensitive;
+    std::function<int32_t(const THashedStringList&)> Lookup;
+    int32_t Index;
+  } Cases[] = {
+      {false, [](const THashedStringList& L) { return L.IndexOf("a=1"); }, 3},
+      {true, [](const THashedStringList& L) { return L.IndexOf("a=1"); }, 0},
+      {false, [](const THashedStringList& L) { return L.IndexOfName("a"); }, 3},
+      {true, [](const THashedStringList& L) { return L.IndexOfName("A"); }, 3},
+      {false, [](const THashedStringList& L) { return L.IndexOfName("plain"); }, -1},
+      {false, [](const THashedStringList& L) { return L.IndexOf("plain"); }, 2},
+      {false, [](const THashedStringList& L) { return L.IndexOfName(""); }, 4},
+      {false, [](const THashedStringList& L) { return L.IndexOf("none"); }, -1},
+  };
+  for (size_t I = 0; I < sizeof Cases / sizeof Cases[0]; ++I) {
+    SCOPED_TRACE(I);
+    THashedStringList L;
+    for (const char* S : {"a=1", "a=2", "plain", "A=1", "=x"}) L.Add(S);
+    L.SetCaseSensitive(Cases[I].CaseSensitive);
+    EXPECT_EQ(Cases[I].Lookup(L), Cases[I].Index);
+  }
+}
+
+TEST(HashedStringList, LookupsAfterClearAndDeleteSeeTheNewLines) {
+  THashedStringList L;
+  L.Add("a=1");
+  L.Add("b=2");
+  EXPECT_EQ(L.IndexOfName("b"), 1);
+  L.Delete(0);
+  EXPECT_EQ(L.IndexOfName("b"), 0);
+  EXPECT_EQ(L.IndexOfName("a"), -1);
+  L.Clear();
+  EXPECT_EQ(L.IndexOfName("b"), -1);
+  EXPECT_EQ(L.IndexOf("b=2"), -1);
+  L.SetTextStr("x=1\ny");
+  EXPECT_EQ(L.IndexOf("Y"), 1);
+  EXPECT_EQ(L.IndexOfName("X"), 0);
+}
+
+// ---- TStringHash -----------------------------------------------------------------
+
+TEST(StringHash, HashRotatesLeftByTwoAndXorsEachByte) {
+  const struct {
+    std::string Key;
+    uint32_t Hash;
+  } Cases[] = {
+      {"", 0},
+      {"A", 65},
+      {"AB", 326},
+      {"AutoHide", 1489509},
+      {std::string(20, '\xff'), 13107},
+      {"0123456789abcdefghij", 3010028395u},
+  };
+  TStringHash H(256);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Key);
+    EXPECT_EQ(H.HashKey(C.Key), C.Hash);
+  }
+}
+
+TEST(StringHash, LookupFindsTheEntryAddedLast) {
+  for (uint32_t Chains : {256u, 1u}) {
+    SCOPED_TRACE(Chains);
+    TStringHash H(Chains);
+    EXPECT_EQ(H.Lookup("k"), -1);
+    H.AddEntry("k", 1);
+    H.AddEntry("other", 2);
+    H.AddEntry("k", 3);
+    H.AddEntry(std::string("k\0z", 3), 4);
+    EXPECT_EQ(H.Lookup("k"), 3);
+    EXPECT_EQ(H.Lookup("other"), 2);
+    EXPECT_EQ(H.Lookup("K"), -1);
+    EXPECT_EQ(H.Lookup(std::string("k\0z", 3)), 4);
+    H.RemoveAll();
+    EXPECT_EQ(H.Lookup("k"), -1);
+    H.AddEntry("k", 5);
+    EXPECT_EQ(H.Lookup("k"), 5);
+  }
+}
