@@ -63,8 +63,11 @@ const RECT DefaultBounds{0, 0, 1280, 1024}, DefaultWork{0, 0, 1280, 984};
 RECT MonitorBounds = DefaultBounds, MonitorWork = DefaultWork;
 const HMONITOR PrimaryMonitor = reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(0x10001));
 
-// The chain of hooks being called on this thread, for CallNextHookEx.
+// The chain of hooks being called on this thread and the position of the
+// running hook, for CallNextHookEx (which, as since Windows NT, ignores its
+// handle argument).
 thread_local const std::vector<THook>* CurrentChain = nullptr;
+thread_local size_t CurrentIndex = 0;
 
 TWindow* Find(HWND H) {
   auto It = Windows.find(H);
@@ -123,10 +126,13 @@ LRESULT CallChain(const std::vector<THook>& Chain, size_t Index, int Code, WPARA
       for (const THook& H : Hooks) Installed = Installed || H.Handle == Chain[Index].Handle;
     }
     if (!Installed) continue;  // removed while the chain runs
-    const std::vector<THook>* Saved = CurrentChain;
+    const std::vector<THook>* SavedChain = CurrentChain;
+    const size_t SavedIndex = CurrentIndex;
     CurrentChain = &Chain;
+    CurrentIndex = Index;
     LRESULT R = Chain[Index].Proc(Code, WParam, LParam);
-    CurrentChain = Saved;
+    CurrentChain = SavedChain;
+    CurrentIndex = SavedIndex;
     return R;
   }
   return 0;
@@ -502,12 +508,9 @@ BOOL WINAPI UnhookWindowsHookEx(HHOOK hhk) {
   return FALSE;
 }
 
-LRESULT WINAPI CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam) {
-  const std::vector<THook>* Chain = CurrentChain;
-  if (!Chain) return 0;
-  for (size_t I = 0; I < Chain->size(); ++I)
-    if ((*Chain)[I].Handle == hhk) return CallChain(*Chain, I + 1, nCode, wParam, lParam);
-  return 0;
+LRESULT WINAPI CallNextHookEx(HHOOK, int nCode, WPARAM wParam, LPARAM lParam) {
+  if (!CurrentChain) return 0;
+  return CallChain(*CurrentChain, CurrentIndex + 1, nCode, wParam, lParam);
 }
 
 int VXHookCount(int HookType, DWORD ThreadId) {

@@ -235,6 +235,7 @@ typedef struct _WIN32_FIND_DATAA {
 #define WS_POPUP 0x80000000u
 #define WS_VISIBLE 0x10000000u
 #define WS_CHILD 0x40000000u
+#define WS_CLIPSIBLINGS 0x04000000u
 
 // Window data (GetWindowLongPtrA/SetWindowLongPtrA).
 #define GWLP_WNDPROC (-4)

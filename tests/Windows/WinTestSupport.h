@@ -30,6 +30,8 @@ class TRecordingWindow {
     UINT Msg;
     WPARAM WParam;
     LPARAM LParam;
+    COPYDATASTRUCT CopyData;  // for WM_COPYDATA; lpData as it was, not to be read
+    std::string Bytes;        // for WM_COPYDATA: the data, copied
   };
 
   explicit TRecordingWindow(DWORD Style = WS_POPUP) {
@@ -60,8 +62,9 @@ class TRecordingWindow {
   HWND Handle = nullptr;
   LRESULT Answer = 0;
   std::vector<TReceived> Received;
-  // Only messages from WM_USER on, and WM_NULL, are recorded and answered.
-  static bool Recorded(UINT Msg) { return Msg == WM_NULL || Msg >= WM_USER; }
+  // Only WM_NULL, WM_COPYDATA and messages from WM_USER on are recorded and
+  // answered.
+  static bool Recorded(UINT Msg) { return Msg == WM_NULL || Msg == WM_COPYDATA || Msg >= WM_USER; }
 
  private:
   static const char* RegisterOnce() {
@@ -76,7 +79,13 @@ class TRecordingWindow {
   static LRESULT CALLBACK Proc(HWND H, UINT Msg, WPARAM WP, LPARAM LP) {
     auto* Self = reinterpret_cast<TRecordingWindow*>(GetWindowLongPtrA(H, GWLP_USERDATA));
     if (Self && Recorded(Msg)) {
-      Self->Received.push_back(TReceived{Msg, WP, LP});
+      TReceived R{Msg, WP, LP, COPYDATASTRUCT{}, std::string()};
+      if (Msg == WM_COPYDATA && LP) {
+        R.CopyData = *reinterpret_cast<const COPYDATASTRUCT*>(LP);
+        if (R.CopyData.lpData)
+          R.Bytes.assign(static_cast<const char*>(R.CopyData.lpData), R.CopyData.cbData);
+      }
+      Self->Received.push_back(R);
       return Self->Answer;
     }
     return DefWindowProcA(H, Msg, WP, LP);
