@@ -33,5 +33,9 @@ test-win32: win32
 
 test: test-native test-win32
 
+demo: win32
+	tools/winerun --start $(WIN32)
+	python3 -B tools/demo.py $(WIN32); rc=$$?; tools/winerun --stop $(WIN32); exit $$rc
+
 clean:
 	rm -rf build

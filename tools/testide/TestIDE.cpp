@@ -234,6 +234,9 @@ void TTestIDE::LoadWizard(const std::string& FileName) {
 }
 
 void TTestIDE::ShowWindows() {
+  // Where the forms were when the wizard had started, before any was shown.
+  BeforeShow_ = "appbuilder-before-show: " + RectText(AppBuilder_) +
+                "\ninspector-before-show: " + RectText(Inspector_) + "\n";
   // The toolbar window first, as the IDE shows it: its OnShow runs here.
   Host_.AppBuilder()->Show();
   Host_.PropertyInspector()->Show();
@@ -407,6 +410,7 @@ std::string TTestIDE::State() {
   }
   S << "appbuilder: " << RectText(AppBuilder_) << "\n";
   S << "inspector: " << RectText(Inspector_) << "\n";
+  S << BeforeShow_;
   S << "appbuilder-active: " << (Host_.AppBuilder()->Active() ? 1 : 0) << "\n";
   S << "inspector-active: " << (Host_.PropertyInspector()->Active() ? 1 : 0) << "\n";
   S << "app-active: " << (Host_.App()->Active() ? 1 : 0) << "\n";

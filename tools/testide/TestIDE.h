@@ -75,6 +75,7 @@ class TTestIDE : public TObject {
   std::vector<TMenuItem*> Commands_;  // menu command id - FirstCommand
   size_t MessagesShown_ = 0;
   std::string EditorShown_;
+  std::string BeforeShow_;
   std::map<std::string, std::vector<std::string>> Files_;
 
   void RegisterClasses();
