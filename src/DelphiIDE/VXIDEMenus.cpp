@@ -4,6 +4,16 @@
 #include "ImgList.h"
 #include "VXWinUtils.h"
 
+void TIDEMenu::Create(TMainMenu* AMainMenu) {
+  TVXSingleton::Create();
+  FMainMenu = AMainMenu;
+}
+
+void TIDEMenu::Destroy() {
+  FMainMenu = nullptr;
+  TVXSingleton::Destroy();
+}
+
 int32_t TIDEMenu::InsertMenu(TMenuItem* Item, const std::string& Before) {
   Assert(FMainMenu != nullptr, "MainMenu component not found");
   TMenuItem* Top = FMainMenu->Items();

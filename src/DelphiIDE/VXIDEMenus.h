@@ -7,14 +7,14 @@
 #include <string>
 
 #include "Menus.h"
+#include "VXPatterns.h"
 
-class TIDEMenu : public TObject {
+// One instance per module: TVXSingleton::Construct<TIDEMenu>(MainMenu) and
+// Free(). Every construction sets the main menu it works on (borrowed; null
+// when the host gave none), every destruction clears it.
+class TIDEMenu : public TVXSingleton {
   VX_CLASS(TIDEMenu)
  public:
-  // The IDE's main menu, borrowed; null when the host gave none.
-  explicit TIDEMenu(TMainMenu* AMainMenu) : FMainMenu(AMainMenu) {}
-  ~TIDEMenu() override { FMainMenu = nullptr; }
-
   TMainMenu* MainMenu() const { return FMainMenu; }
 
   // Inserts Item at the top level in front of the item captioned Before
@@ -28,6 +28,11 @@ class TIDEMenu : public TObject {
   // white transparent. Any failure leaves Item's image as it was.
   void SetMenuBitmap(TMenuItem* Item, const std::string& ResName);
 
+ protected:
+  TIDEMenu() = default;
+  void Create(TMainMenu* AMainMenu);
+  void Destroy() override;
+
  private:
-  TMainMenu* FMainMenu;
+  TMainMenu* FMainMenu = nullptr;
 };

@@ -9,6 +9,18 @@
 #include "VXWinUtils.h"
 
 namespace {
+// One holder of the module's TIDEMenu for a scope.
+class TMenus {
+ public:
+  explicit TMenus(TMainMenu* M) : P(TVXSingleton::Construct<TIDEMenu>(M)) {}
+  ~TMenus() { P->Free(); }
+  TIDEMenu* operator->() const { return P; }
+  TIDEMenu* Get() const { return P; }
+
+ private:
+  TIDEMenu* P;
+};
+
 TMenuItem* NewItem(const std::string& Caption) {
   auto* I = new TMenuItem(nullptr);
   I->SetCaption(Caption);
@@ -52,11 +64,11 @@ TEST_F(IDEMenu, GoesInFrontOfWindowElseHelpElseNowhere) {
     for (const char* T : C.Tops) M.Items()->Add(NewItem(T));
     TMenuItem Item(nullptr);
     Item.SetCaption("VEX&O Software");
-    TIDEMenu IDE(&M);
+    TMenus IDE(&M);
     SCOPED_TRACE(C.After);
-    EXPECT_EQ(IDE.InsertMenu(&Item, "Window"), C.Position);
+    EXPECT_EQ(IDE->InsertMenu(&Item, "Window"), C.Position);
     EXPECT_EQ(Captions(&M), C.After);
-    IDE.RemoveMenu(&Item);
+    IDE->RemoveMenu(&Item);
     EXPECT_EQ(Item.Parent(), nullptr);
   }
 }
@@ -64,10 +76,10 @@ TEST_F(IDEMenu, GoesInFrontOfWindowElseHelpElseNowhere) {
 TEST_F(IDEMenu, InsertingAgainMovesInsteadOfDuplicating) {
   Build({"&File", "&Window", "&Help"});
   Mine.SetCaption("VEX&O Software");
-  TIDEMenu IDE(&Menu);
-  EXPECT_EQ(IDE.InsertMenu(&Mine, "Window"), 1);
-  EXPECT_EQ(IDE.InsertMenu(&Mine, "Window"), 1);
-  EXPECT_EQ(IDE.InsertMenu(&Mine, "File"), 0);
+  TMenus IDE(&Menu);
+  EXPECT_EQ(IDE->InsertMenu(&Mine, "Window"), 1);
+  EXPECT_EQ(IDE->InsertMenu(&Mine, "Window"), 1);
+  EXPECT_EQ(IDE->InsertMenu(&Mine, "File"), 0);
   EXPECT_EQ(Captions(&Menu), "VEX&O Software &File &Window &Help");
 }
 
@@ -75,30 +87,45 @@ TEST_F(IDEMenu, AnOlderItemOfTheSameCaptionIsTakenOutNotFreed) {
   Build({"&File", "vexo software", "&Window", "&Help"});
   TMenuItem* Older = Menu.Items()->Items(1);
   Mine.SetCaption("VEX&O Software");
-  TIDEMenu IDE(&Menu);
-  EXPECT_EQ(IDE.InsertMenu(&Mine, "Window"), 1);
+  TMenus IDE(&Menu);
+  EXPECT_EQ(IDE->InsertMenu(&Mine, "Window"), 1);
   EXPECT_EQ(Captions(&Menu), "&File VEX&O Software &Window &Help");
   EXPECT_EQ(Older->Parent(), nullptr);
   // RemoveMenu takes out only the given item.
   Menu.Items()->Insert(0, Older);
-  IDE.RemoveMenu(&Mine);
+  IDE->RemoveMenu(&Mine);
   EXPECT_EQ(Captions(&Menu), "vexo software &File &Window &Help");
-  IDE.RemoveMenu(&Mine);  // not there: nothing happens
+  IDE->RemoveMenu(&Mine);  // not there: nothing happens
   EXPECT_EQ(Menu.Items()->Count(), 4);
 }
 
 TEST_F(IDEMenu, WithoutAMainMenuInsertAssertsAndRemoveDoesNothing) {
-  TIDEMenu IDE(nullptr);
+  TMenus IDE(nullptr);
   Mine.SetCaption("X");
   try {
-    IDE.InsertMenu(&Mine, "Window");
+    IDE->InsertMenu(&Mine, "Window");
     FAIL();
   } catch (const EAssertionFailed& E) {
     EXPECT_EQ(E.Message(), "MainMenu component not found");
   }
-  IDE.RemoveMenu(&Mine);
-  IDE.SetMenuBitmap(&Mine, "VXWIDE_MENUOPTION1");
+  IDE->RemoveMenu(&Mine);
+  IDE->SetMenuBitmap(&Mine, "VXWIDE_MENUOPTION1");
   EXPECT_EQ(Mine.ImageIndex(), -1);
+}
+
+TEST(IDEMenuSingleton, EveryConstructionSharesTheInstanceAndSetsTheMenu) {
+  TMainMenu A(nullptr), B(nullptr);
+  {
+    TMenus First(&A);
+    EXPECT_TRUE(First->IsSingleReference());
+    TMenus Second(&B);
+    EXPECT_EQ(First.Get(), Second.Get());
+    EXPECT_EQ(First->RefCount(), 2);
+    EXPECT_EQ(First->MainMenu(), &B);
+  }
+  TMenus Again(&A);  // a new instance after the last holder went
+  EXPECT_TRUE(Again->IsSingleReference());
+  EXPECT_EQ(Again->MainMenu(), &A);
 }
 
 TEST(MenuBitmaps, AreThisModules16By16PicturesOnWhite) {
@@ -120,13 +147,13 @@ TEST(MenuBitmaps, AreThisModules16By16PicturesOnWhite) {
 TEST(SetMenuBitmap, AddsThePictureMaskedByWhiteAndRestoresTheFlag) {
   TTestHost Host(7);
   TImageList* L = Host.Images();
-  TIDEMenu IDE(Host.MainMenu());
+  TMenus IDE(Host.MainMenu());
   for (bool WasMasked : {false, true}) {
     SCOPED_TRACE(WasMasked);
     L->SetMasked(WasMasked);
     TMenuItem Item(nullptr);
     const int32_t Before = L->Count();
-    IDE.SetMenuBitmap(&Item, "VXWIDE_MENUOPTION2");
+    IDE->SetMenuBitmap(&Item, "VXWIDE_MENUOPTION2");
     ASSERT_EQ(L->Count(), Before + 1);
     EXPECT_EQ(Item.ImageIndex(), Before);
     EXPECT_TRUE(L->Images(Before).Masked);
@@ -139,12 +166,12 @@ TEST(SetMenuBitmap, SwallowsEveryFailureAndKeepsTheImage) {
   TTestHost Host(7);
   TMenuItem Item(nullptr);
   Item.SetImageIndex(4);
-  TIDEMenu IDE(Host.MainMenu());
-  IDE.SetMenuBitmap(&Item, "VXWIDE_NO_SUCH_PICTURE");
+  TMenus IDE(Host.MainMenu());
+  IDE->SetMenuBitmap(&Item, "VXWIDE_NO_SUCH_PICTURE");
   EXPECT_EQ(Item.ImageIndex(), 4);
   EXPECT_EQ(Host.Images()->Count(), 0);
   // No image list: the failure comes after the picture loaded.
   Host.MainMenu()->SetImages(nullptr);
-  IDE.SetMenuBitmap(&Item, "VXWIDE_MENUOPTION1");
+  IDE->SetMenuBitmap(&Item, "VXWIDE_MENUOPTION1");
   EXPECT_EQ(Item.ImageIndex(), 4);
 }

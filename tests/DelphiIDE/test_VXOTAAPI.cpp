@@ -89,6 +89,7 @@ TEST_F(OTA, ANullRootGivesNothingOrTheAssertion) {
 
 TEST_F(OTA, ARootWithoutTheServiceRaisesTheCastError) {
   WriteUnit("Unit1");
+  std::string Other = Dir.Write("Other.pas");  // not open: the action is needed
   const struct {
     TOTAInterfaceRole Role;
     std::function<void()> Call;
@@ -104,10 +105,10 @@ TEST_F(OTA, ARootWithoutTheServiceRaisesTheCastError) {
       {irMessageServices, [] { API::WriteToolMessage("f", "t", "p", 1, 1); }},
       {irMainMenuServices, [] { API::IDEMainMenu(); }},
       {irActionServices, [&] { API::OpenFileAction(Pas); }},
-      {irActionServices, [&] { API::OpenFileInEditor(Pas); }},
+      {irActionServices, [&] { API::OpenFileInEditor(Other); }},
   };
   for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Role);
+    SCOPED_TRACE(static_cast<int>(C.Role));
     Host->SetServiceAvailable(C.Role, false);
     EXPECT_THROW(C.Call(), EIntfCastError);
     Host->SetServiceAvailable(C.Role, true);
@@ -435,7 +436,9 @@ TEST_P(OTAFaults, NoReferenceIsLeftWhenTheHostRaises) {
     }
     EXPECT_EQ(Host->LiveReferences(), 0);
   }
-  if (Host->Calls(Op) > Skip) EXPECT_GT(Raised, 0) << Op;
+  if (Host->Calls(Op) > Skip) {
+    EXPECT_GT(Raised, 0) << Op;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

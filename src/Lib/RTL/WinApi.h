@@ -13,3 +13,4 @@
 #undef CreateWindow
 #undef LoadBitmap
 #undef Yield
+#undef InsertMenu
