@@ -15,7 +15,10 @@ WINERUN = os.path.join(ROOT, "tools", "winerun")
 
 
 def wine_env(build_dir):
-    """The environment of tools/winerun for build_dir (starts Xvfb and Wine)."""
+    """The environment of tools/winerun for build_dir (starts Xvfb and Wine,
+    and Wine's system processes, so that none of them holds our pipes)."""
+    subprocess.run([WINERUN, "--start", build_dir], check=True, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL)
     out = subprocess.run([WINERUN, "--env", build_dir], check=True, capture_output=True,
                          text=True, stdin=subprocess.DEVNULL).stdout
     env = dict(os.environ)
@@ -92,8 +95,10 @@ class Program:
         except subprocess.TimeoutExpired:
             self.kill()
             raise AssertionError("%s did not end within %ss" % (" ".join(self.args), timeout))
+        # The output is complete once the pipes close; a process that
+        # inherited them (none should) could keep them open, so wait briefly.
         for r in self._readers:
-            r.join(timeout)
+            r.join(5)
         return rc
 
     def running(self):
