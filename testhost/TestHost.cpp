@@ -7,6 +7,21 @@
 namespace {
 const char* const FormExts[] = {".dfm", ".nfm", ".xfm"};
 
+const char* const AppWindowClass = "TTestHostApplication";
+
+// The application's own hidden window, as a host has one: the plug-in
+// brings it to the foreground and owns its message boxes by it.
+HWND MakeAppWindow() {
+  HINSTANCE Instance = GetModuleHandleA(nullptr);
+  WNDCLASSA Class{};
+  Class.lpfnWndProc = DefWindowProcA;
+  Class.hInstance = Instance;
+  Class.lpszClassName = AppWindowClass;
+  RegisterClassA(&Class);  // fails harmlessly once an earlier host registered it
+  return CreateWindowExA(0, AppWindowClass, "Model IDE", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                         Instance, nullptr);
+}
+
 bool IsFormExt(const std::string& Ext) {
   for (const char* E : FormExts)
     if (SameText(Ext, E)) return true;
@@ -56,12 +71,14 @@ HRESULT_T TModelEditView::QueryInterface(const TGUID& IID, void** Obj) {
 
 void TModelEditView::SetCursorPos(const TOTAEditPos& Pos) {
   Check("IOTAEditView.SetCursorPos");
-  CursorPos = Pos;
+  CursorPos.Col = Pos.Col;
+  CursorPos.Line = Pos.Line;
 }
 
 void TModelEditView::SetTopPos(const TOTAEditPos& Pos) {
   Check("IOTAEditView.SetTopPos");
-  TopPos = Pos;
+  TopPos.Col = Pos.Col;
+  TopPos.Line = Pos.Line;
 }
 
 TOTASize TModelEditView::GetViewSize() {
@@ -310,6 +327,7 @@ TTestHost::TTestHost(int32_t AHostVersion) : FHostVersion(AHostVersion) {
   std::fill(std::begin(FAvailable), std::end(FAvailable), true);
   FServices = std::make_unique<TModelServices>(*this);
   FApplication = std::make_unique<TTestApplication>(*this);
+  FApplication->SetHandle(MakeAppWindow());
 
   FAppBuilder = new TForm(FApplication.get());
   FAppBuilder->SetName("AppBuilder");
@@ -345,7 +363,9 @@ TTestHost::~TTestHost() {
   Uninstall();
   FDocked.clear();
   // The forms go first, while the services still exist for their handlers.
+  HWND Window = FApplication->Handle();
   FApplication.reset();
+  if (Window) DestroyWindow(Window);
 }
 
 void TTestHost::Install() {

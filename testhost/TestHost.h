@@ -69,6 +69,13 @@ class TModelObject : public TObject {
   int32_t FRefCount = 0;
 };
 
+// A position in a view as the model keeps it (not packed, unlike the
+// host's record, so tests can bind to its fields).
+struct TModelEditPos {
+  int32_t Col = 1;
+  int32_t Line = 1;
+};
+
 class TModelEditView : public TModelObject, public IOTAEditView {
   VX_CLASS(TModelEditView)
  public:
@@ -84,8 +91,8 @@ class TModelEditView : public TModelObject, public IOTAEditView {
   void Paint() override;
 
   // The model's state, read and set by tests.
-  TOTAEditPos CursorPos{1, 1};
-  TOTAEditPos TopPos{1, 1};
+  TModelEditPos CursorPos;
+  TModelEditPos TopPos;
   int32_t Lines;        // height in lines
   int32_t Columns = 80;  // width in columns
   int32_t MoveViewToCursorCount = 0;
@@ -259,6 +266,8 @@ class TTestHost : public TObject {
   TModelServices& ServicesObject() { return *FServices; }
 
   // ---- The application and its forms -------------------------------------
+  // Its Handle is a hidden window of its own (null when the system refused
+  // to make one).
   TTestApplication* App() const { return FApplication.get(); }
   TForm* AppBuilder() const { return FAppBuilder; }  // also the main form
   TForm* PropertyInspector() const { return FPropertyInspector; }

@@ -207,13 +207,14 @@ void TVXOTAAPI::GotoPosition(const TEditPosition& Pos, const TIntf<IOTAEditView>
   TIntf<IOTAEditView> V = View ? View : TopEditView();
   if (!V) return;
 
+  const int32_t Line = Pos.Line;  // read out of the packed record
   TOTAEditPos Cursor;
   Cursor.Col = Pos.Column;
-  Cursor.Line = std::max<int32_t>(Pos.Line, 1);
+  Cursor.Line = Line < 1 ? 1 : Line;
 
   // Worked in 64 bits: a line near either end of the 32-bit range must not
   // wrap around when the half height is taken off or the 1 added.
-  int64_t L = Pos.Line;
+  int64_t L = Line;
   if (Centre) L = L - V->GetViewSize().cy / 2 + 1;
   L = std::min<int64_t>(std::max<int64_t>(L, 1), INT32_MAX);
   TOTAEditPos Top;

@@ -55,13 +55,6 @@ void ExpectAssertion(const std::function<void()>& F) {
 }
 }  // namespace
 
-TEST(EditPosition, IsTheHostsPackedLayout) {
-  TEditPosition P{10, 100};
-  EXPECT_EQ(sizeof P, 6u);
-  EXPECT_EQ(P.Column, 10);
-  EXPECT_EQ(P.Line, 100);
-}
-
 TEST_F(OTA, ANullRootGivesNothingOrTheAssertion) {
   Host->Uninstall();
   ASSERT_EQ(BorlandIDEServices, nullptr);

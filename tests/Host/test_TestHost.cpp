@@ -38,6 +38,7 @@ TEST_F(Model, HasTheIDEsFormsMenuAndImageList) {
   EXPECT_EQ(Captions(Host.MainMenu()->Items()),
             "&File &Edit &Search &View &Project &Run &Component &Tools &Window &Help");
   EXPECT_EQ(Host.MainMenu()->Images(), Host.Images());
+  EXPECT_TRUE(IsWindow(Host.App()->Handle()));
 }
 
 TEST_F(Model, InstallSetsAndUninstallClearsTheGlobals) {
