@@ -535,8 +535,17 @@ void TTestHost::QueueCallback(std::function<void()> Callback) {
 }
 
 void TTestHost::RunQueued() {
-  // Callbacks queued while these run wait for the next call.
+  // Callbacks queued while these run wait for the next call; when one
+  // raises, the ones behind it wait too.
   std::vector<std::function<void()>> Now;
   Now.swap(FQueue);
-  for (auto& F : Now) F();
+  for (size_t I = 0; I < Now.size(); ++I) {
+    try {
+      Now[I]();
+    } catch (...) {
+      FQueue.insert(FQueue.begin(), std::make_move_iterator(Now.begin() + static_cast<std::ptrdiff_t>(I) + 1),
+                    std::make_move_iterator(Now.end()));
+      throw;
+    }
+  }
 }

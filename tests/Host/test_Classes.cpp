@@ -114,3 +114,42 @@ TEST(AsClass, GivesTheObjectOrRaisesInvalidCast) {
   TComponent Plain(nullptr);
   EXPECT_THROW(AsClass<TWinControl>(&Plain), EInvalidCast);
 }
+
+namespace {
+int Delivered = 0;
+LRESULT CALLBACK CountingProc(HWND W, UINT Msg, WPARAM WP, LPARAM LP) {
+  if (Msg == WM_USER + 1) ++Delivered;
+  return DefWindowProcA(W, Msg, WP, LP);
+}
+}  // namespace
+
+TEST(Application, ProcessMessagesDispatchesWhatWaitsAndStopsAtQuit) {
+  WNDCLASSA C{};
+  C.lpfnWndProc = CountingProc;
+  C.hInstance = GetModuleHandleA(nullptr);
+  C.lpszClassName = "VXTestCountingWindow";
+  RegisterClassA(&C);
+  HWND W = CreateWindowExA(0, C.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                           C.hInstance, nullptr);
+  ASSERT_TRUE(W);
+  TApplication App;
+  Delivered = 0;
+  PostMessageA(W, WM_USER + 1, 0, 0);
+  PostMessageA(W, WM_USER + 1, 0, 0);
+  App.ProcessMessages();
+  EXPECT_EQ(Delivered, 2);
+  EXPECT_FALSE(App.Terminated());
+  PostQuitMessage(0);
+  App.ProcessMessages();
+  EXPECT_TRUE(App.Terminated());
+  DestroyWindow(W);
+}
+
+TEST(Form, ItsMonitorAnswersForItsWorkArea) {
+  TForm F(nullptr);
+  F.SetBounds(10, 10, 300, 200);
+  MONITORINFO Info{};
+  Info.cbSize = sizeof Info;
+  ASSERT_TRUE(GetMonitorInfoA(F.Monitor()->Handle(), &Info));
+  EXPECT_GT(Info.rcWork.right - Info.rcWork.left, 0);
+}

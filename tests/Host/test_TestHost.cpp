@@ -200,6 +200,13 @@ TEST_F(Model, ProcessMessagesRunsQueuedCallbacksOnce) {
   Host.App()->ProcessMessages();
   EXPECT_EQ(Ran, 11);
   EXPECT_EQ(Host.ProcessMessagesCalls, 3);
+  // A callback that raises lets the error through; the next ones wait.
+  Host.QueueCallback([] { throw EModelError("boom"); });
+  Host.QueueCallback([&] { Ran = 0; });
+  EXPECT_THROW(Host.App()->ProcessMessages(), EModelError);
+  EXPECT_EQ(Ran, 11);
+  Host.App()->ProcessMessages();
+  EXPECT_EQ(Ran, 0);
 }
 
 TEST_F(Model, CountsReferencesAndCatchesAnExtraRelease) {
