@@ -4,19 +4,15 @@
 #include "ImgList.h"
 #include "VXWinUtils.h"
 
-void TIDEMenu::Create(TMainMenu* AMainMenu) {
-  TVXSingleton::Create();
-  FMainMenu = AMainMenu;
-}
-
 void TIDEMenu::Destroy() {
-  FMainMenu = nullptr;
+  FIDE = nullptr;
   TVXSingleton::Destroy();
 }
 
 int32_t TIDEMenu::InsertMenu(TMenuItem* Item, const std::string& Before) {
-  Assert(FMainMenu != nullptr, "MainMenu component not found");
-  TMenuItem* Top = FMainMenu->Items();
+  TMainMenu* Menu = MainMenu();
+  Assert(Menu != nullptr, "MainMenu component not found");
+  TMenuItem* Top = Menu->Items();
   // An item of the same caption, or Item itself, leaves the menu first.
   if (TMenuItem* Old = Top->Find(Item->Caption())) Top->Remove(Old);
   TMenuItem* Target = Top->Find(Before);
@@ -28,8 +24,9 @@ int32_t TIDEMenu::InsertMenu(TMenuItem* Item, const std::string& Before) {
 }
 
 void TIDEMenu::RemoveMenu(TMenuItem* Item) {
-  if (!FMainMenu) return;
-  TMenuItem* Top = FMainMenu->Items();
+  TMainMenu* Menu = MainMenu();
+  if (!Menu) return;
+  TMenuItem* Top = Menu->Items();
   // Only the given item is taken out: another item of its caption stays,
   // and an item that is not there is no error.
   if (Top->Find(Item->Caption()) && Top->IndexOf(Item) >= 0) Top->Remove(Item);
@@ -39,8 +36,9 @@ void TIDEMenu::SetMenuBitmap(TMenuItem* Item, const std::string& ResName) {
   TBitmap Bitmap;
   try {
     Bitmap.LoadFromResourceName(HInstance(), ResName);
-    Assert(FMainMenu != nullptr, "MainMenu component not found");
-    TImageList* Images = FMainMenu->Images();
+    TMainMenu* Menu = MainMenu();
+    Assert(Menu != nullptr, "MainMenu component not found");
+    TImageList* Images = Menu->Images();
     Assert(Images != nullptr, "Main menu has no image list");
     const bool WasMasked = Images->Masked();
     Images->SetMasked(true);

@@ -9,13 +9,15 @@
 #include "Menus.h"
 #include "VXPatterns.h"
 
-// One instance per module: TVXSingleton::Construct<TIDEMenu>(MainMenu) and
-// Free(). Every construction sets the main menu it works on (borrowed; null
-// when the host gave none), every destruction clears it.
+// One instance per module: TVXSingleton::Construct<TIDEMenu>(IDE) and Free().
+// IDE is the wizard object (not owned): any object with a MainMenu() that
+// gives the IDE's main menu, or null when the host gave none. Every
+// construction sets it, every destruction clears it.
 class TIDEMenu : public TVXSingleton {
   VX_CLASS(TIDEMenu)
  public:
-  TMainMenu* MainMenu() const { return FMainMenu; }
+  // The IDE's main menu as the wizard object has it now; null without one.
+  TMainMenu* MainMenu() const { return FIDE ? FMainMenuOf(FIDE) : nullptr; }
 
   // Inserts Item at the top level in front of the item captioned Before
   // (else in front of "Help"), first taking out any top-level item of
@@ -30,9 +32,15 @@ class TIDEMenu : public TVXSingleton {
 
  protected:
   TIDEMenu() = default;
-  void Create(TMainMenu* AMainMenu);
+  template <typename TIDE>
+  void Create(TIDE* AIDE) {
+    TVXSingleton::Create();
+    FIDE = AIDE;
+    FMainMenuOf = [](const void* IDE) { return static_cast<const TIDE*>(IDE)->MainMenu(); };
+  }
   void Destroy() override;
 
  private:
-  TMainMenu* FMainMenu = nullptr;
+  const void* FIDE = nullptr;
+  TMainMenu* (*FMainMenuOf)(const void* IDE) = nullptr;
 };

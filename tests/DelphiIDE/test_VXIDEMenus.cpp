@@ -9,15 +9,22 @@
 #include "VXWinUtils.h"
 
 namespace {
+// Stands for the wizard object: what TIDEMenu takes of it is its main menu.
+struct TWizardStandIn {
+  TMainMenu* Menu;
+  TMainMenu* MainMenu() const { return Menu; }
+};
+
 // One holder of the module's TIDEMenu for a scope.
 class TMenus {
  public:
-  explicit TMenus(TMainMenu* M) : P(TVXSingleton::Construct<TIDEMenu>(M)) {}
+  explicit TMenus(TMainMenu* M) : IDE{M}, P(TVXSingleton::Construct<TIDEMenu>(&IDE)) {}
   ~TMenus() { P->Free(); }
   TIDEMenu* operator->() const { return P; }
   TIDEMenu* Get() const { return P; }
 
  private:
+  TWizardStandIn IDE;
   TIDEMenu* P;
 };
 
@@ -126,6 +133,14 @@ TEST(IDEMenuSingleton, EveryConstructionSharesTheInstanceAndSetsTheMenu) {
   TMenus Again(&A);  // a new instance after the last holder went
   EXPECT_TRUE(Again->IsSingleReference());
   EXPECT_EQ(Again->MainMenu(), &A);
+  // The wizard's main menu is read at each operation.
+  TWizardStandIn Wizard{nullptr};
+  TIDEMenu* M = TVXSingleton::Construct<TIDEMenu>(&Wizard);
+  EXPECT_EQ(M->MainMenu(), nullptr);
+  Wizard.Menu = &B;
+  EXPECT_EQ(M->MainMenu(), &B);
+  M->Free();
+  EXPECT_EQ(Again->MainMenu(), nullptr);  // every destruction clears it
 }
 
 TEST(MenuBitmaps, AreThisModules16By16PicturesOnWhite) {
