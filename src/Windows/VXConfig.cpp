@@ -31,12 +31,12 @@ void TConfig::FreeKeys() {
 
 void TConfig::SetKeys(const TConfigKeyDef* Keys, int32_t Count) {
   FreeKeys();
-  // The first call opens the file before installing anything, so that a file
-  // that cannot be read leaves no keys without a file behind.
+  // The first call opens the file before installing any key: a file that
+  // cannot be read leaves no keys behind without a file to read them from.
   std::unique_ptr<TMemIniFile> Opened;
   if (!FIni) Opened = OpenSettingsFile();
   for (int32_t I = 0; I < Count; ++I)
-    FKeyList.emplace_back(new TConfigKeyRec{Keys[I].Default, Keys[I].Key, Keys[I].Section});
+    FKeyList.push_back(TConfigKeyRec{Keys[I].Default, Keys[I].Key, Keys[I].Section});
   FKeyCount = static_cast<int32_t>(FKeyList.size());
   FValueCache.resize(FKeyList.size());
   if (Opened)
@@ -60,10 +60,10 @@ std::string TConfig::GetValue(int32_t Index) {
   Assert(Index < static_cast<int32_t>(FKeyList.size()));
   // The platform list's own error, as a list of keys would raise it.
   if (Index < 0) TList::Error(SListIndexError, Index);
-  std::unique_ptr<std::string>& Cached = FValueCache[Index];
+  std::optional<std::string>& Cached = FValueCache[Index];
   if (!Cached) {
-    const TConfigKeyRec& Rec = *FKeyList[Index];
-    Cached.reset(new std::string(FIni->GetString(Rec.SectionName, Rec.KeyName, Rec.DefaultValue)));
+    const TConfigKeyRec& Rec = FKeyList[Index];
+    Cached = FIni->GetString(Rec.SectionName, Rec.KeyName, Rec.DefaultValue);
   }
   return *Cached;
 }

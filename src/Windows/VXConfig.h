@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ struct TConfigKeyDef {
   const char* Default;
 };
 
-// An installed key, owned by the store.
+// An installed key.
 struct TConfigKeyRec {
   std::string DefaultValue;
   std::string KeyName;
@@ -39,8 +40,8 @@ class TConfig : public TObject {
   explicit TConfig(const std::string& LibraryPath);
   ~TConfig() override;
 
-  // Installs the table and then announces code 1 to the observers; a subclass
-  // calls SetKeys with its table before the inherited Load.
+  // Announces code 1. A subclass overrides it to install its table with
+  // SetKeys first and then run the inherited Load.
   virtual void Load();
   // Installs Count keys from Keys (dropping every cached value) and opens the
   // settings file, or re-reads it when it is open already.
@@ -67,7 +68,10 @@ class TConfig : public TObject {
 
  protected:
   // The save step: announces code 3. There is nothing to write, since no
-  // value can be changed; the file stays untouched.
+  // value can be changed; the file stays untouched. The destructor runs it
+  // when SaveOnDestroy is set; an error there ends the process, as no error
+  // can leave a destructor (the plug-in's store has its file open and no
+  // observers left by then).
   void Save();
 
  private:
@@ -77,11 +81,11 @@ class TConfig : public TObject {
   std::string FSettingsPath;
   std::string FAppSection;
   std::unique_ptr<TMemIniFile> FIni;
-  std::vector<std::unique_ptr<TConfigKeyRec>> FKeyList;
+  std::vector<TConfigKeyRec> FKeyList;
   int32_t FKeyCount = 0;
   std::unique_ptr<TVXObserverSubject> FObservers;
   // One slot per key; an empty slot: not read since the last SetKeys.
-  std::vector<std::unique_ptr<std::string>> FValueCache;
+  std::vector<std::optional<std::string>> FValueCache;
   std::string FVersionText;
   bool FSaveOnDestroy = false;
 };
