@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FileHolder.h"
 #include "SysUtils.h"
 #include "TestDir.h"
 #include "VXDelphiClasses.h"
@@ -209,22 +210,33 @@ TEST_F(IDEConfigTest, TheFilesAreNeverWritten) {
   }
 }
 
-TEST_F(IDEConfigTest, UnreadableFilesRaiseAndLeaveTheMessagesAsTheyWere) {
+// Held open without sharing: by another process under Wine, through the file
+// layer's fault natively.
+TEST_F(IDEConfigTest, FilesHeldByAnotherProgramRaiseAndChangeNothing) {
   TTestDir Dir;
   const std::string Library = Dir.Path("VXWIDEB3.dll");
-  Dir.Write("VXWIDEB3.ini", TTestDir::Read(Fixture("settings/blanks.ini")));
-  Dir.Write("English.lng", TTestDir::Read(Fixture("lng/in_force/English.lng")));
+  const std::string Ini = Dir.Write("VXWIDEB3.ini", TTestDir::Read(Fixture("settings/blanks.ini")));
+  const std::string Lng =
+      Dir.Write("English.lng", TTestDir::Read(Fixture("lng/in_force/English.lng")));
   TVXIDEStringTranslation Table(Library);
   Table.Reload();
   const std::string Message1 = IDEMessage(1);
   ASSERT_NE(DefaultMessage1, Message1);
-
-  SetFileFault(Dir.Path("VXWIDEB3.ini"));
-  EXPECT_THROW(TVXIDEConfig Config(Library), EFOpenError);
-  SetFileFault(Table.LngPath());
-  EXPECT_THROW(Table.Reload(), EFOpenError);
+  TVXIDEConfig Config(Library);
+  {
+    TFileHolder HoldIni(Ini);
+    TFileHolder HoldLng(Lng);
+    EXPECT_THROW(TVXIDEConfig Another(Library), EFOpenError);
+    EXPECT_THROW(Config.Load(), EFOpenError);
+    EXPECT_THROW(Table.Reload(), EFOpenError);
+  }
   EXPECT_EQ(Message1, IDEMessage(1));
+  EXPECT_TRUE(Table.InForce());
   EXPECT_EQ("3", Table.FileVersion());
+  // What was read before stays; once the file is free it reads again.
+  EXPECT_TRUE(Config.GetBoolValue(ikAutoHide));
+  Config.Load();
+  EXPECT_EQ("My &Tools", Config.GetValue(ikMenuCaption));
 }
 
 }  // namespace
