@@ -59,8 +59,11 @@ TEST_F(WinNotifier, ClassAndWindowAreFoundByName) {
   EXPECT_EQ(N.WindowClassName(), "VEXOSW.WinNotifier.VEXOSW IDE");
   EXPECT_EQ(N.ProcessId(), GetCurrentProcessId());
   ASSERT_NE(N.Handle(), nullptr);
-  EXPECT_EQ(FindWindowA("VEXOSW.WinNotifier.VEXOSW IDE", nullptr), N.Handle());
   EXPECT_EQ(GetWindowLongPtrA(N.Handle(), GWL_USERDATA), 420673591);
+  // Found by class name alone (a name of this process's own: other programs
+  // may run listeners of the real name meanwhile).
+  TWinNotifier Unique("VXTest.Found." + std::to_string(GetCurrentProcessId()));
+  EXPECT_EQ(FindWindowA(Unique.WindowClassName().c_str(), nullptr), Unique.Handle());
 
   WNDCLASSA C{};
   ASSERT_TRUE(GetClassInfoA(HInstance(), N.WindowClassName().c_str(), &C));
