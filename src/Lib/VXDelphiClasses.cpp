@@ -195,6 +195,9 @@ void TStrings::Move(int32_t CurIndex, int32_t NewIndex) {
   WithUpdate(*this, [&] {
     const std::string S = Get(CurIndex);
     TObject* Obj = GetObject(CurIndex);
+    // Checked before the delete: a target past the end would lose the line.
+    if (NewIndex < 0 || NewIndex >= GetCount())
+      throw EStringListError(Format(SListIndexError, {NewIndex}));
     Delete(CurIndex);
     InsertObject(NewIndex, S, Obj);
   });

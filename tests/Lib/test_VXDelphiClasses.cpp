@@ -339,6 +339,8 @@ TEST(StringList, IndexErrorsNameTheIndex) {
       {"Exchange first reported first", [](TStringList& L) { L.Exchange(8, 9); },
        "List index out of bounds (8)"},
       {"Move", [](TStringList& L) { L.Move(4, 0); }, "List index out of bounds (4)"},
+      {"Move past the end", [](TStringList& L) { L.Move(0, 2); }, "List index out of bounds (2)"},
+      {"Move to -1", [](TStringList& L) { L.Move(1, -1); }, "List index out of bounds (-1)"},
       {"capacity below count", [](TStringList& L) { L.SetCapacity(1); },
        "List capacity out of bounds (1)"},
       {"capacity above the largest list", [](TStringList& L) { L.SetCapacity(MaxListSize + 1); },
