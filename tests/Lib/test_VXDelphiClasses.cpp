@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "MessageOf.h"
 #include "TestDir.h"
 #include "VXDelphiClasses.h"
 
@@ -112,17 +113,6 @@ class TSeek64Stream : public TBareStream {
   using TStream::Seek;
   int64_t Seek(int64_t Offset, uint16_t) override { return (int64_t(1) << 33) + Offset; }
 };
-
-template <typename E, typename F>
-std::string MessageOf(F&& Fn) {
-  try {
-    Fn();
-  } catch (const E& Err) {
-    return Err.Message();
-  }
-  ADD_FAILURE() << "no " << E::StaticClassName() << " raised";
-  return "";
-}
 }  // namespace
 
 // ---- Text and lines --------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FileHolder.h"
+#include "MessageOf.h"
 #include "TestDir.h"
 #include "VXIniFiles.h"
 
@@ -60,17 +61,6 @@ class TCountingHashedList : public THashedStringList {
   }
   mutable int64_t Gets = 0;
 };
-
-template <typename E, typename F>
-std::string MessageOf(F&& Fn) {
-  try {
-    Fn();
-  } catch (const E& Err) {
-    return Err.Message();
-  }
-  ADD_FAILURE() << "no " << E::StaticClassName() << " raised";
-  return "";
-}
 }  // namespace
 
 // ---- Parsing and rendering -------------------------------------------------
