@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FileHolder.h"
+#include "Fixture.h"
 #include "SysUtils.h"
 #include "TestDir.h"
 #include "VXDelphiClasses.h"
@@ -20,15 +21,6 @@ namespace {
 const char* const DefaultMessage1 =
     "The IDE was unable to edit the file %s because an application is currently being debugged.";
 const char* const DefaultMessage2 = "The IDE failed to edit the file %s for some reason.";
-
-// A fixture's path, spelt with the system's own separator.
-std::string Fixture(const std::string& Name) {
-  std::string Path = std::string(VX_FIXTURES_DIR) + "/" + Name;
-#ifdef _WIN32
-  std::replace(Path.begin(), Path.end(), '/', '\\');
-#endif
-  return Path;
-}
 
 class IDEConfigTest : public ::testing::Test {
  protected:

@@ -7,21 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "Fixture.h"
 #include "SysUtils.h"
 #include "TestDir.h"
 #include "VXDelphiClasses.h"
 #include "VXStrings.h"
 
 namespace {
-
-// A fixture's path, spelt with the system's own separator.
-std::string Fixture(const std::string& Name) {
-  std::string Path = std::string(VX_FIXTURES_DIR) + "/" + Name;
-#ifdef _WIN32
-  std::replace(Path.begin(), Path.end(), '/', '\\');
-#endif
-  return Path;
-}
 
 // The table whose translation file is lng/Folder/English.lng of the fixtures.
 std::string FixtureLibrary(const std::string& Folder) {
