@@ -443,3 +443,86 @@ INSTANTIATE_TEST_SUITE_P(
         if (!isalnum(static_cast<unsigned char>(C))) C = '_';
       return N;
     });
+
+// Each function on its own, in each of its branches: every call that it
+// makes of every host operation is made to fail in turn, on a fresh model.
+// The error reaches the caller and no reference is left behind.
+TEST_F(OTA, EveryFailingHostCallReachesTheCallerWithNoReferenceLeft) {
+  using TStep = std::function<void()>;
+  const auto Open = [this](const char* Name) -> TStep {
+    return [this, Name] { Host->OpenFile(Dir.File(Name)); };
+  };
+  const struct {
+    const char* Name;
+    TStep Setup;
+    TStep Call;
+  } Cases[] = {
+      {"open a form file, nothing open", [&] {},
+       [&] { API::OpenFileInEditor(Dfm); }},
+      {"open a form file of an open unit", Open("Unit1.pas"),
+       [&] { API::OpenFileInEditor(Dfm); }},
+      {"open an open unit", Open("Unit1.pas"), [&] { API::OpenFileInEditor(Pas); }},
+      {"open another form kind of an open unit", Open("Unit1.pas"),
+       [&] { API::OpenFileInEditor(Dir.File("Unit1.xfm")); }},
+      {"open an open form-only file", Open("Lonely.dfm"),
+       [&] { API::OpenFileInEditor(Dir.File("Lonely.dfm")); }},
+      {"open a missing file", [&] {},
+       [&] { API::OpenFileInEditor(Dir.File("Missing.pas")); }},
+      {"go to in the top view", Open("Unit1.pas"),
+       [&] { API::GotoPosition(TEditPosition{10, 100}, nullptr, true); }},
+      {"go to in a given view", Open("B.pas"),
+       [&] {
+         API::GotoPosition(TEditPosition{10, 100}, API::FindEditView(API::LocateModule(Dir.File("B.pas"))),
+                           false);
+       }},
+      {"active source editor by the top buffer", Open("B.pas"),
+       [&] { API::ActiveSourceEditor(); }},
+      {"active source editor behind the designer",
+       [&] {
+         Host->OpenFile(Dir.File("B.pas"));
+         Host->OpenFile(Dfm);
+       },
+       [&] { API::ActiveSourceEditor(); }},
+      {"form editor of the active module", Open("Unit1.dfm"),
+       [&] { API::FindFormEditor(API::ActiveModule()); }},
+      {"is a form file open", Open("Unit1.pas"), [&] { API::IsFileOpen(Dfm); }},
+      {"source of a form file whose unit is only open",
+       [&] {
+         Host->OpenFile(Pas);
+         std::filesystem::remove(Pas);
+       },
+       [&] { API::ResolveSourceFile(Dfm); }},
+      {"debugging", [&] { Host->SetProcessCount(1); }, [&] { API::IsDebugging(); }},
+      {"tool message", [&] {},
+       [&] { API::WriteToolMessage("f", "text", "VEXOSW IDE", 1, 1); }},
+      {"title message", [&] {}, [&] { API::WriteTitleMessage("text"); }},
+      {"main menu", [&] {}, [&] { API::IDEMainMenu(); }},
+      {"top edit view", Open("B.pas"), [&] { API::TopEditView(); }},
+      {"top edit buffer", Open("B.pas"), [&] { API::TopEditBuffer(); }},
+  };
+  const std::vector<std::string>& Ops = TTestHost::Operations();
+  const auto Fresh = [&](const TStep& Setup) {
+    Start(7);
+    WriteUnit("Unit1");
+    Dir.Write("B.pas");
+    Dir.Write("Lonely.dfm", "object Form2: TForm2\nend\n");
+    Setup();
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Fresh(C.Setup);
+    std::vector<int32_t> Made;
+    for (const auto& Op : Ops) Made.push_back(-Host->Calls(Op));
+    C.Call();
+    for (size_t I = 0; I < Ops.size(); ++I) Made[I] += Host->Calls(Ops[I]);
+    for (size_t I = 0; I < Ops.size(); ++I) {
+      for (int32_t Skip = 0; Skip < Made[I]; ++Skip) {
+        SCOPED_TRACE(Ops[I] + " call " + std::to_string(Skip + 1));
+        Fresh(C.Setup);
+        Host->RaiseOn(Ops[I], Skip);
+        EXPECT_THROW(C.Call(), EModelError);
+        EXPECT_EQ(Host->LiveReferences(), 0);
+      }
+    }
+  }
+}
