@@ -85,6 +85,8 @@ class Demo:
         say("==> Starting Xvfb and Wine")
         self.env = e2elib.wine_env(self.build)
         say("    DISPLAY=%s" % self.env["DISPLAY"])
+        # The pointer rests on the top edge, where the toolbar window stays shown.
+        e2elib.xdotool(self.env, "mousemove", 640, 0)
 
     def run(self):
         started = time.monotonic()
@@ -117,6 +119,10 @@ class Demo:
                             "source view %s" % (s["modules"][0], s["view"][0]))
 
         say("==> 3. the pointer moves away from the toolbar window and back (xdotool)")
+        e2elib.xdotool(self.env, "mousemove", 640, 0)
+        ide.wait_for(lambda s: e2elib.rect(s["appbuilder"][0])[1] == 0, 30,
+                     "the toolbar window to be shown")
+        show(ide, "appbuilder")
         self.screenshot("3-toolbar-shown")
         e2elib.xdotool(self.env, "mousemove", 640, 500)
         s = ide.wait_for(lambda s: e2elib.rect(s["appbuilder"][0])[1] < 0, 30,

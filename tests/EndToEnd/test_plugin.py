@@ -121,16 +121,25 @@ class PluginTest(unittest.TestCase):
         self.assertEqual((top, right - left), (0, 240))
         self.assertGreater(bottom, before[3])
 
+        # Wherever the pointer was, at the top edge the window is shown.
         left, top, right, bottom = e2elib.rect(s["appbuilder"][0])
-        self.assertEqual(top, 0)
         height = bottom - top
+        e2elib.xdotool(ENV, "mousemove", 640, 0)
+        ide.wait_for(lambda s: e2elib.rect(s["appbuilder"][0])[1] == 0, 30,
+                     "the toolbar window at 0")
         e2elib.xdotool(ENV, "mousemove", 640, height + 50)
         ide.wait_for(lambda s: e2elib.rect(s["appbuilder"][0])[1] == 3 - height, 30,
                      "the toolbar window at 3 - height")
+        # The Object Inspector, not the active form, slides off the left edge.
+        ide.wait_for(lambda s: e2elib.rect(s["inspector"][0])[0] == 3 - 240, 30,
+                     "the Object Inspector at 3 - width")
         e2elib.xdotool(ENV, "mousemove", 640, 0)
         s = ide.wait_for(lambda s: e2elib.rect(s["appbuilder"][0])[1] == 0, 30,
                          "the toolbar window back at 0")
         self.assertEqual(e2elib.rect(s["appbuilder"][0])[3], height)
+        e2elib.xdotool(ENV, "mousemove", 1, 500)
+        ide.wait_for(lambda s: e2elib.rect(s["inspector"][0])[0] == 0, 30,
+                     "the Object Inspector back at 0")
 
     # ---- the request channel from other processes ------------------------------------
 

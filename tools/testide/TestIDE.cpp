@@ -157,12 +157,19 @@ void TTestIDE::CreateWindows() {
   LineHeight_ = TM.tmHeight;
   CharWidth_ = TM.tmAveCharWidth;
 
-  const DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
-                          WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+  // Under Wine without a window manager, the frame and caption of a normal
+  // top-level window are left to the (absent) manager: not drawn, and not
+  // part of the window's X window, so the pointer over them reaches no
+  // window. Tool windows and popups get the frame drawn by Wine itself. The
+  // main window is therefore a bordered popup with its caption shown in the
+  // toolbar strip, so that the strip a hidden toolbar window leaves on
+  // screen does take the pointer.
+  const DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
+  const std::string Title = VersionName(Host_.HostVersion()) + " - Project1";
   TForm* AB = Host_.AppBuilder();
-  AppBuilder_ = CreateWindowExA(0, "TAppBuilder", (VersionName(Host_.HostVersion()) + " - Project1").c_str(),
-                                FormStyle | WS_MAXIMIZEBOX, 0, 0, 1280, 128, nullptr, nullptr, Inst,
-                                this);
+  AppBuilder_ = CreateWindowExA(0, "TAppBuilder", Title.c_str(),
+                                WS_POPUP | WS_BORDER | WS_SYSMENU | WS_CLIPCHILDREN, 0, 0, 1280,
+                                128, nullptr, nullptr, Inst, this);
   Host_.App()->SetHandle(AppBuilder_);
   Presenter_.Bind(AB, AppBuilder_);
   AB->SetBounds(0, 0, 1280, 128);
@@ -170,8 +177,8 @@ void TTestIDE::CreateWindows() {
   RECT Client;
   GetClientRect(AppBuilder_, &Client);
   Toolbar_ = CreateWindowExA(0, "STATIC",
-                             " New  Open  Save  |  Run  Pause  |  Standard  Additional  Win32  "
-                             "System  Data Access",
+                             (" " + Title + "   |  New  Open  Save  |  Run  Pause  |  Standard  "
+                              "Additional  Win32  System  Data Access").c_str(),
                              WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE | WS_BORDER, 0, 0,
                              Client.right, ToolbarHeight, AppBuilder_, nullptr, Inst, nullptr);
   DockPanel_ = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_ETCHEDFRAME, 0, 0, 0,
@@ -186,8 +193,8 @@ void TTestIDE::CreateWindows() {
   Host_.PropertyInspector()->SetBounds(0, 132, 240, 600);
 
   RECT E = {0, 0, (GutterChars + 100) * CharWidth_, Host_.ViewLines * LineHeight_};
-  AdjustWindowRectEx(&E, FormStyle, FALSE, 0);
-  Editor_ = CreateWindowExA(0, "TEditWindow", "Editor", FormStyle, 250, 132, E.right - E.left,
+  AdjustWindowRectEx(&E, FormStyle, FALSE, WS_EX_TOOLWINDOW);
+  Editor_ = CreateWindowExA(WS_EX_TOOLWINDOW, "TEditWindow", "Editor", FormStyle, 250, 132, E.right - E.left,
                             E.bottom - E.top, AppBuilder_, nullptr, Inst, this);
   RECT EW;
   GetWindowRect(Editor_, &EW);
