@@ -17,7 +17,7 @@ const char* const IDEMessageDefaults[IDEMessageCount] = {
     "The IDE failed to edit the file %s for some reason.",
 };
 
-std::string IDEMessages[IDEMessageCount];
+VX_MODULE_STATE std::string IDEMessages[IDEMessageCount];
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "VXStrings.h"
 
-std::string AppName;
+VX_MODULE_STATE std::string AppName;
 const char* const LanguageName = "English";
 
 namespace {
@@ -80,7 +80,7 @@ const char* const SharedDefaults[SharedStringCount] = {
     "An unexpected error occurred in %A:\\n%s",     // 10070
 };
 
-std::string SharedTexts[SharedStringCount];
+VX_MODULE_STATE std::string SharedTexts[SharedStringCount];
 
 void CheckSharedIndex(int32_t Index) {
   if (Index < 0 || Index >= SharedStringCount) throw ERangeError(SRangeError);

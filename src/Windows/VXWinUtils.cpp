@@ -30,7 +30,7 @@ using TGetLongPathNameA = DWORD(WINAPI*)(LPCSTR, LPSTR, DWORD);
 
 constexpr DWORD ModuleNameSize = 261;
 
-std::string CachedModuleName;
+VX_MODULE_STATE std::string CachedModuleName;
 TGetLongPathNameA LongPathFunction = nullptr;
 // The module whose name ModuleFileName resolves: this module, unless
 // ResetModuleFileName names another for the moment.

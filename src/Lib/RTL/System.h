@@ -17,6 +17,13 @@
   static const char* StaticClassName() { return #Name; }                      \
   const char* ClassName() const override { return #Name; }
 
+// Module-wide state that a module's start-up and shut-down touch (names,
+// caches, message tables): made before the module's ordinary static objects,
+// its start-up object among them, and destroyed after them, whatever the link
+// order of the units. Only the singleton registry comes earlier and goes
+// later.
+#define VX_MODULE_STATE __attribute__((init_priority(1100)))
+
 class VXRTL_API TObject {
  public:
   TObject() = default;
