@@ -281,5 +281,16 @@ WNDPROC CreateObjectWndProc(TWndMethod Method) {
   return Slot->Entry;
 }
 
+void FinalizeWinUtils() {
+  CachedModuleName.clear();
+  while (BlockList) {
+    TEntryBlockHeader* Block = BlockList;
+    BlockList = Block->Previous;
+    delete[] Block->Slots;
+    VirtualFree(Block, 0, MEM_RELEASE);
+  }
+  FreeList = nullptr;
+}
+
 void SetWndProcErrorHandler(TWndProcErrorHandler Handler) { ErrorHandler = Handler; }
 TWndProcErrorHandler WndProcErrorHandler() { return ErrorHandler; }

@@ -24,6 +24,10 @@ HINSTANCE HInstance();
 // name cache. The module's start-up calls it before anything else of this
 // unit is used; tests call it to start again from a clean state.
 void InitWinUtils();
+// The module's shut-down steps for this unit: empties the module name cache
+// and gives back every window-procedure entry block. By then no window may
+// use an entry of this module any more (its notifiers are gone).
+void FinalizeWinUtils();
 
 // Full path of this module, in long form: GetModuleFileNameA of the module
 // handle, made long with GetLongPathNameA, else with FindFirstFileA, else as
@@ -71,8 +75,8 @@ using TWndMethod = TMethod<void(TWndMessage&)>;
 // A window procedure that hands every message to Method as a TWndMessage and
 // returns its Result; the window handle is not passed on. Entries are machine
 // code in blocks of 314, made read-execute once written; the bound method is
-// kept in ordinary memory. Entries are never given back. EOutOfMemory when no
-// new block can be had.
+// kept in ordinary memory. Entries are given back only when the module shuts
+// down (FinalizeWinUtils). EOutOfMemory when no new block can be had.
 WNDPROC CreateObjectWndProc(TWndMethod Method);
 
 // Receives an exception that a message method let out of a window procedure
