@@ -1,0 +1,3 @@
+#include "ActnList.h"
+
+TCustomAction::~TCustomAction() = default;
