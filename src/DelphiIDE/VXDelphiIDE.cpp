@@ -103,10 +103,6 @@ bool TDelphiIDE::ConfigChanged(uint8_t Code, TObject* Sender) {
   return Result;
 }
 
-bool TDelphiIDE::TranslationChanged(uint8_t Code, TObject* Sender) {
-  return TBorlandIDE::TranslationChanged(Code, Sender);
-}
-
 void TDelphiIDE::ShowMenu(bool Show) {
   if (Show && !FMenuShown) {
     FMenu->InsertMenu(FTopMenuItem, "Window");

@@ -24,7 +24,6 @@ class TDelphiIDE : public TBorlandIDE {
   // Applies the settings for codes 0 (attached) and 1 (changed): menu
   // caption, auto-hide, menu shown, listener, in that order.
   bool ConfigChanged(uint8_t Code, TObject* Sender) override;
-  bool TranslationChanged(uint8_t Code, TObject* Sender) override;
 
   // Inserts the plug-in's menu before "Window" (or "Help"), or removes it;
   // repeating the same value does nothing.
@@ -39,7 +38,6 @@ class TDelphiIDE : public TBorlandIDE {
 
   TAutoHider* Hider() const { return FHider; }
   TMenuItem* GotoMenuItem() const { return FGotoMenuItem; }
-  TIDEMenu* Menu() const { return FMenu; }
   TIDENotifier* Notifier() const { return FNotifier; }
   bool MenuShown() const { return FMenuShown; }
   TMenuItem* TopMenuItem() const { return FTopMenuItem; }

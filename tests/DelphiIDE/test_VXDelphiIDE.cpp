@@ -9,6 +9,7 @@
 #include "ActnList.h"
 #include "TempDir.h"
 #include "TestHost.h"
+#include "VXAutoHider.h"
 #include "VXBorlandWizard.h"
 #include "VXDelphiIDE.h"
 #include "VXIDEConfig.h"
@@ -79,7 +80,17 @@ TEST_F(Wizard, ApplyingTheSettingsAgainLeavesOneListener) {
   EXPECT_EQ(WizardInstance->Notifier(), nullptr);
 }
 
-TEST_F(Wizard, SavingAndDetachingChangeNothing) {
+TEST_F(Wizard, AutoHideFollowsTheSetting) {
+  Install("");
+  ASSERT_NE(WizardInstance->Hider(), nullptr);
+  EXPECT_FALSE(WizardInstance->Hider()->Enabled());
+  Reload("[Main]\nAutoHide=1\n");
+  EXPECT_TRUE(WizardInstance->Hider()->Enabled());
+  Reload("[Main]\nAutoHide=0\n");
+  EXPECT_FALSE(WizardInstance->Hider()->Enabled());
+}
+
+TEST_F(Wizard, TheSaveStepChangesNothing) {
   Install("");
   TIDENotifier* Listener = WizardInstance->Notifier();
   Config->Announce(3);

@@ -544,6 +544,7 @@ TEST_P(Deliverable, TranslatedMessagesAreTextNotFormats) {
       {"Kein %s: %d%% %s %x", "Kein %F: %d%% %s %x", "Kein: %d%% %s %x"},
       {"Datei fehlt.", "Datei fehlt.", "Datei fehlt."},
       {"\"  %s fehlt \"", "  %F fehlt ", "  fehlt "},
+      {"%A: %s?", "VEXOSW IDE: %F?", "VEXOSW IDE:?"},
   };
   const std::string Missing = Folder.File("100% %s %d.pas");
   for (const TCase& C : Cases) {
@@ -611,6 +612,21 @@ TEST_P(Deliverable, SecondEntryCallFailsAndLeavesTheFirstInstallationWorking) {
   EXPECT_EQ(Host->MainMenu()->Items()->Count(), 11);
   Terminate();
   EXPECT_EQ(PluginMenu(), nullptr);
+  EXPECT_TRUE(ListenerWindows().empty());
+  EXPECT_EQ(Host->LiveReferences(), StartReferences);
+}
+
+TEST_P(Deliverable, HostWithoutWizardServicesFailsAfterInstalling) {
+  const std::string Unit = Folder.Write("Unit1.pas");
+  StartHost(GetParam().Version);
+  Host->SetWizardServicesAvailable(false);
+  Load();
+  EXPECT_THROW(Entry(Host->Services(), nullptr, &Terminate), EIntfCastError);
+  // Installed, with the termination procedure handed out before the check.
+  ASSERT_NE(Terminate, nullptr);
+  EXPECT_EQ(Send(Listener(), Request(Unit, 2, 2)), 1);
+  ASSERT_NE(Host->FrontSourceEditor(), nullptr);
+  Terminate();
   EXPECT_TRUE(ListenerWindows().empty());
   EXPECT_EQ(Host->LiveReferences(), StartReferences);
 }
