@@ -41,18 +41,30 @@ bool TBorlandIDE::TranslationChanged(uint8_t, TObject*) { return true; }
 
 void TBorlandIDE::AttachObservers() {
   if (!IsSingleReference()) return;
-  Config->AddObserver(MakeMethod<&TBorlandIDE::ConfigChanged>(this));
-  Translation->AddObserver(MakeMethod<&TBorlandIDE::TranslationChanged>(this));
+  const TObserverCallback OnConfig = MakeMethod<&TBorlandIDE::ConfigChanged>(this);
+  const TObserverCallback OnTranslation = MakeMethod<&TBorlandIDE::TranslationChanged>(this);
+  try {
+    Config->AddObserver(OnConfig);
+    Translation->AddObserver(OnTranslation);
+  } catch (...) {
+    // A callback that raised has stayed attached: take both out again, or a
+    // subject would call this object after the teardown had freed it.
+    Translation->RemoveObserver(OnTranslation);
+    Config->RemoveObserver(OnConfig);
+    throw;
+  }
   FObserversAttached = true;
 }
 
 void TBorlandIDE::Destroy() {
-  if (IsSingleReference() && FObserversAttached) {
-    Translation->RemoveObserver(MakeMethod<&TBorlandIDE::TranslationChanged>(this));
-    Config->RemoveObserver(MakeMethod<&TBorlandIDE::ConfigChanged>(this));
-    FObserversAttached = false;
+  if (IsSingleReference()) {
+    if (FObserversAttached) {
+      Translation->RemoveObserver(MakeMethod<&TBorlandIDE::TranslationChanged>(this));
+      Config->RemoveObserver(MakeMethod<&TBorlandIDE::ConfigChanged>(this));
+      FObserversAttached = false;
+    }
+    FMessageServices = nullptr;
   }
-  if (IsSingleReference()) FMessageServices = nullptr;
   TVXSingleton::Destroy();
 }
 

@@ -631,6 +631,22 @@ TEST_P(Deliverable, HostWithoutWizardServicesFailsAfterInstalling) {
   EXPECT_EQ(Host->LiveReferences(), StartReferences);
 }
 
+TEST_P(Deliverable, SettingsThatFailToApplyLeaveATeardownThatFreesEverything) {
+  // The menu is to be shown, but the host hands out no main menu.
+  WriteSettings("[Main]\nShowMenu=1\n");
+  StartHost(GetParam().Version);
+  Host->SetMainMenuHandedOut(false);
+  Load();
+  try {
+    Entry(Host->Services(), nullptr, &Terminate);
+    ADD_FAILURE() << "the entry call succeeded";
+  } catch (const EAssertionFailed& E) {
+    EXPECT_STREQ(E.what(), "MainMenu component not found");
+  }
+  EXPECT_EQ(Terminate, nullptr);
+  Unload();  // the fall-back teardown frees the partly applied installation
+}
+
 TEST_P(Deliverable, HostOfAnotherVersionFailsAtItsFirstVersionSpecificService) {
   StartHost(GetParam().ForeignVersion);
   Load();
