@@ -85,8 +85,6 @@ class Demo:
         say("==> Starting Xvfb and Wine")
         self.env = e2elib.wine_env(self.build)
         say("    DISPLAY=%s" % self.env["DISPLAY"])
-        # The pointer rests on the top edge, where the toolbar window stays shown.
-        e2elib.xdotool(self.env, "mousemove", 640, 0)
 
     def run(self):
         started = time.monotonic()
@@ -98,9 +96,13 @@ class Demo:
         say("==> Starting the test IDE as Delphi %d with %s.dll" % (VERSION, LIBRARY))
         self.ide = ide = e2elib.TestIDE(self.env, self.bin, self.dir, VERSION,
                                         os.path.join(self.dir, LIBRARY + ".dll"))
-        s = show(ide, "wizard", "menubar", "menu", "appbuilder", "inspector")
-        if s.get("wizard") != ["loaded"]:
-            raise AssertionError("the plug-in did not load")
+        if ide.first("wizard") != "loaded":
+            raise AssertionError("the plug-in did not load: %s" % ide.first("wizard"))
+        # The pointer rests on the top edge, where the toolbar window stays shown.
+        e2elib.xdotool(self.env, "mousemove", 640, 0)
+        ide.wait_for(lambda s: e2elib.rect(s["appbuilder"][0])[1] == 0, 30,
+                     "the toolbar window to be shown")
+        show(ide, "wizard", "menubar", "menu", "appbuilder", "inspector")
 
         say("==> 1. vxedit opens Unit1.pas at line 100, column 10")
         self.request_time = self.vxedit("sample\\Unit1.pas:100:10")
@@ -115,8 +117,8 @@ class Demo:
         self.vxedit("sample\\Unit1.dfm")
         s = ide.wait_key("active", form)
         show(ide, "active", "view", "caret", "modules")
-        self.summary.append("Unit1.dfm: its unit's module (%s modules open), form editor in front, "
-                            "source view %s" % (s["modules"][0], s["view"][0]))
+        self.summary.append("Unit1.dfm: form editor in front, source view %s, modules open: %s"
+                            % (s["view"][0], s["modules"][0]))
 
         say("==> 3. the pointer moves away from the toolbar window and back (xdotool)")
         e2elib.xdotool(self.env, "mousemove", 640, 0)

@@ -148,6 +148,10 @@ class TestIDE:
         if debugging:
             args.append("--debugging")
         args.append(windows_name(library) if os.path.isabs(library) else library)
+        # A state file left by an earlier run must not be taken for this one's.
+        for stale in (self.state_file, self.state_file + ".tmp"):
+            if os.path.exists(stale):
+                os.remove(stale)
         self.program = Program(env, os.path.join(bin_dir, "testide.exe"), args, cwd=bin_dir)
         self.wait_for(lambda s: s.get("phase") == ["running"], 60, "the test IDE to run")
         self.pid = int(self.first("pid"))
