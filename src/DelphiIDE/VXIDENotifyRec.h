@@ -2,8 +2,11 @@
 // the listener inside the IDE and by every program that sends it requests.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 // Class name of a notifier window: this prefix followed by the notifier's name.
 constexpr const char WinNotifierClassPrefix[] = "VEXOSW.WinNotifier.";
@@ -47,3 +50,19 @@ static_assert(offsetof(TIDENotifyRec, Line) == 276, "Line at 276");
 #if defined(__BYTE_ORDER__)
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the record travels little-endian");
 #endif
+
+// A request record, zero-filled; the name is copied up to the record's room
+// (a longer one is cut: a sender that must not cut names checks first).
+inline TIDENotifyRec IDENotifyRequest(const std::string& FileName, int32_t Line, int32_t Column,
+                                      int32_t IDEVersion = 0, uint8_t Command = IDENotifyEdit,
+                                      uint8_t Flags = 0) {
+  TIDENotifyRec R;
+  std::memset(&R, 0, sizeof R);
+  std::memcpy(R.FileName, FileName.data(), std::min(FileName.size(), sizeof R.FileName));
+  R.Flags = Flags;
+  R.IDEVersion = IDEVersion;
+  R.Command = Command;
+  R.Column = Column;
+  R.Line = Line;
+  return R;
+}

@@ -23,19 +23,6 @@ struct TCall {
   int32_t Column;
 };
 
-TIDENotifyRec Request(const std::string& FileName, int32_t Line, int32_t Column,
-                      int32_t Version = 0, uint8_t Command = 0, uint8_t Flags = 0) {
-  TIDENotifyRec R;
-  std::memset(&R, 0, sizeof R);
-  std::memcpy(R.FileName, FileName.data(), std::min(FileName.size(), sizeof R.FileName));
-  R.Flags = Flags;
-  R.IDEVersion = Version;
-  R.Command = Command;
-  R.Column = Column;
-  R.Line = Line;
-  return R;
-}
-
 LRESULT Send(HWND Window, const void* Data, DWORD Size) {
   COPYDATASTRUCT C;
   C.dwData = 0;
@@ -105,7 +92,7 @@ TEST_F(Listener, PreparesItsRequestBufferAndTakesTheForegroundWindow) {
   EXPECT_EQ(Notifier->SendData.dwData, 0u);
   EXPECT_EQ(Notifier->SendData.cbData, 280u);
   EXPECT_EQ(Notifier->SendData.lpData, &Notifier->Request);
-  const TIDENotifyRec Zero = Request("", 0, 0);
+  const TIDENotifyRec Zero = IDENotifyRequest("", 0, 0);
   EXPECT_EQ(std::memcmp(&Notifier->Request, &Zero, sizeof Zero), 0);
 #if defined(_WIN32)
   char ClassName[64] = {};
@@ -125,14 +112,14 @@ TEST_F(Listener, ChecksSizeVersionAndCommand) {
     size_t Calls;
   };
   const TCase Cases[] = {
-      {"any version", Request("C:\\a\\Unit1.pas", 12, 3), 280, 1, 1},
-      {"this version", Request("C:\\a\\Unit1.pas", 12, 3, 9), 280, 1, 1},
-      {"another version", Request("C:\\a\\Unit1.pas", 12, 3, 8), 280, 0, 0},
-      {"279 bytes", Request("C:\\a\\Unit1.pas", 12, 3), 279, 0, 0},
-      {"281 bytes", Request("C:\\a\\Unit1.pas", 12, 3), 281, 0, 0},
-      {"no bytes", Request("C:\\a\\Unit1.pas", 12, 3), 0, 0, 0},
-      {"command 1", Request("C:\\a\\Unit1.pas", 12, 3, 0, 1), 280, 1, 0},
-      {"command 255", Request("C:\\a\\Unit1.pas", 12, 3, 9, 255), 280, 1, 0},
+      {"any version", IDENotifyRequest("C:\\a\\Unit1.pas", 12, 3), 280, 1, 1},
+      {"this version", IDENotifyRequest("C:\\a\\Unit1.pas", 12, 3, 9), 280, 1, 1},
+      {"another version", IDENotifyRequest("C:\\a\\Unit1.pas", 12, 3, 8), 280, 0, 0},
+      {"279 bytes", IDENotifyRequest("C:\\a\\Unit1.pas", 12, 3), 279, 0, 0},
+      {"281 bytes", IDENotifyRequest("C:\\a\\Unit1.pas", 12, 3), 281, 0, 0},
+      {"no bytes", IDENotifyRequest("C:\\a\\Unit1.pas", 12, 3), 0, 0, 0},
+      {"command 1", IDENotifyRequest("C:\\a\\Unit1.pas", 12, 3, 0, 1), 280, 1, 0},
+      {"command 255", IDENotifyRequest("C:\\a\\Unit1.pas", 12, 3, 9, 255), 280, 1, 0},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -160,13 +147,13 @@ TEST_F(Listener, NoDataIsRefused) {
 
 TEST_F(Listener, BeforeItsVersionIsSetItTakesOnlyRequestsForAnyVersion) {
   Notifier->IDEVersion = 0;
-  EXPECT_EQ(Send(Notifier->Handle(), Request("x.pas", 1, 1, 9)), 0);
-  EXPECT_EQ(Send(Notifier->Handle(), Request("x.pas", 1, 1, 0)), 1);
+  EXPECT_EQ(Send(Notifier->Handle(), IDENotifyRequest("x.pas", 1, 1, 9)), 0);
+  EXPECT_EQ(Send(Notifier->Handle(), IDENotifyRequest("x.pas", 1, 1, 0)), 1);
   EXPECT_EQ(Calls.size(), 1u);
 }
 
 TEST_F(Listener, FileNameEndsAtTheFirstZeroOrFillsAllItsBytes) {
-  TIDENotifyRec R = Request("", 1, 1);
+  TIDENotifyRec R = IDENotifyRequest("", 1, 1);
   std::memset(R.FileName, 'a', sizeof R.FileName);
   EXPECT_EQ(Send(Notifier->Handle(), R), 1);
   R.FileName[5] = 0;
@@ -177,7 +164,7 @@ TEST_F(Listener, FileNameEndsAtTheFirstZeroOrFillsAllItsBytes) {
 }
 
 TEST_F(Listener, OtherFlagBitsAndReservedBytesChangeNothing) {
-  TIDENotifyRec R = Request("Unit2.pas", 7, 8);
+  TIDENotifyRec R = IDENotifyRequest("Unit2.pas", 7, 8);
   R.Flags = 0xFE;
   R.Reserved1 = 0xFF;
   std::memset(R.Reserved2, 0xFF, sizeof R.Reserved2);
@@ -191,7 +178,7 @@ TEST_F(Listener, OtherFlagBitsAndReservedBytesChangeNothing) {
 
 TEST_F(Listener, WithoutAHandlerItStillAnswersOne) {
   Notifier->OnEditRequest = TEditRequestEvent();
-  EXPECT_EQ(Send(Notifier->Handle(), Request("x.pas", 1, 1)), 1);
+  EXPECT_EQ(Send(Notifier->Handle(), IDENotifyRequest("x.pas", 1, 1)), 1);
 }
 
 #if !defined(_WIN32)
@@ -201,18 +188,24 @@ TEST_F(Listener, ForegroundFlagBringsTheWindowForwardAroundTheHandler) {
   // windows share a thread, so each time is one SetForegroundWindow.
   VXSetForegroundWindow(Other);
   Notifier->OnEditRequest = MakeMethod<&Listener::GiveAwayForeground>(this);
-  EXPECT_EQ(Send(Notifier->Handle(), Request("x.pas", 1, 1, 0, 0, IDENotifyForeground)), 1);
+  EXPECT_EQ(Send(Notifier->Handle(),
+                 IDENotifyRequest("x.pas", 1, 1, 0, 0, IDENotifyForeground)),
+            1);
   EXPECT_EQ(ForegroundCalls(), 2);
   VXResetStandIn();
   VXSetForegroundWindow(Other);
-  EXPECT_EQ(Send(Notifier->Handle(), Request("x.pas", 1, 1, 0, 1, IDENotifyForeground)), 1);
+  EXPECT_EQ(Send(Notifier->Handle(),
+                 IDENotifyRequest("x.pas", 1, 1, 0, 1, IDENotifyForeground)),
+            1);
   EXPECT_EQ(ForegroundCalls(), 1);
 }
 #endif
 
 TEST_F(Listener, WithoutAForegroundWindowTheFlagDoesNothing) {
   Notifier->ForegroundWindow = nullptr;
-  EXPECT_EQ(Send(Notifier->Handle(), Request("x.pas", 1, 1, 0, 0, IDENotifyForeground)), 1);
+  EXPECT_EQ(Send(Notifier->Handle(),
+                 IDENotifyRequest("x.pas", 1, 1, 0, 0, IDENotifyForeground)),
+            1);
   EXPECT_EQ(Calls.size(), 1u);
 #if !defined(_WIN32)
   EXPECT_EQ(ForegroundCalls(), 0);
@@ -221,12 +214,12 @@ TEST_F(Listener, WithoutAForegroundWindowTheFlagDoesNothing) {
 
 TEST_F(Listener, HandlerErrorIsShownThroughTheHostAndTheRequestIsStillAnswered) {
   Failure = "the editor is gone";
-  EXPECT_EQ(Send(Notifier->Handle(), Request("x.pas", 1, 1)), 1);
+  EXPECT_EQ(Send(Notifier->Handle(), IDENotifyRequest("x.pas", 1, 1)), 1);
   ASSERT_EQ(Host.MessageBoxes.size(), 1u);
   EXPECT_EQ(Host.MessageBoxes[0].Text, "the editor is gone");
   EXPECT_EQ(Host.MessageBoxes[0].Flags, static_cast<int32_t>(MB_OK | MB_ICONERROR));
   Failure = nullptr;
-  EXPECT_EQ(Send(Notifier->Handle(), Request("x.pas", 1, 1)), 1);
+  EXPECT_EQ(Send(Notifier->Handle(), IDENotifyRequest("x.pas", 1, 1)), 1);
   EXPECT_EQ(Calls.size(), 2u);
 }
 

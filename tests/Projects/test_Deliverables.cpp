@@ -126,19 +126,6 @@ std::vector<HWND> ListenerWindows() {
   return Found;
 }
 
-TIDENotifyRec Request(const std::string& FileName, int32_t Line, int32_t Column,
-                      int32_t Version = 0, uint8_t Command = IDENotifyEdit, uint8_t Flags = 0) {
-  TIDENotifyRec R;
-  std::memset(&R, 0, sizeof R);
-  std::memcpy(R.FileName, FileName.data(), std::min(FileName.size(), sizeof R.FileName));
-  R.Flags = Flags;
-  R.IDEVersion = Version;
-  R.Command = Command;
-  R.Column = Column;
-  R.Line = Line;
-  return R;
-}
-
 // Sends the record as Size bytes (a longer size sends zero bytes after it).
 LRESULT Send(HWND Window, const TIDENotifyRec& R, DWORD Size = IDENotifyRecSize) {
   std::vector<char> Bytes(std::max<size_t>(Size, sizeof R), 0);
@@ -401,12 +388,12 @@ TEST_P(Deliverable, AcceptsOnlyWholeRequestsForItsVersion) {
     bool Opens;
   };
   const TCase Cases[] = {
-      {"279 bytes", Request(Unit, 12, 3), 279, 0, false},
-      {"281 bytes", Request(Unit, 12, 3), 281, 0, false},
-      {"another version", Request(Unit, 12, 3, Other), IDENotifyRecSize, 0, false},
-      {"command 1", Request(Unit, 12, 3, 0, 1), IDENotifyRecSize, 1, false},
-      {"own version", Request(Unit, 12, 3, Own), IDENotifyRecSize, 1, true},
-      {"any version", Request(Unit, 30, 7), IDENotifyRecSize, 1, true},
+      {"279 bytes", IDENotifyRequest(Unit, 12, 3), 279, 0, false},
+      {"281 bytes", IDENotifyRequest(Unit, 12, 3), 281, 0, false},
+      {"another version", IDENotifyRequest(Unit, 12, 3, Other), IDENotifyRecSize, 0, false},
+      {"command 1", IDENotifyRequest(Unit, 12, 3, 0, 1), IDENotifyRecSize, 1, false},
+      {"own version", IDENotifyRequest(Unit, 12, 3, Own), IDENotifyRecSize, 1, true},
+      {"any version", IDENotifyRequest(Unit, 30, 7), IDENotifyRecSize, 1, true},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -437,7 +424,7 @@ TEST_P(Deliverable, ForegroundFlagBringsTheIDEForward) {
   VXSetForegroundWindow(Other);
 #endif
   const size_t Shown = Host->ShowLog.size();
-  EXPECT_EQ(Send(W, Request(Unit, 1, 1, 0, 1, IDENotifyForeground)), 1);
+  EXPECT_EQ(Send(W, IDENotifyRequest(Unit, 1, 1, 0, 1, IDENotifyForeground)), 1);
   EXPECT_EQ(Host->ShowLog.size(), Shown);  // command 1 opens nothing
 #if !defined(_WIN32)
   EXPECT_EQ(CountForegroundCalls(AppWindow), 1);
@@ -447,7 +434,7 @@ TEST_P(Deliverable, ForegroundFlagBringsTheIDEForward) {
   VXSetForegroundWindow(Other);
   Host->QueueCallback([Other] { VXSetForegroundWindow(Other); });
 #endif
-  EXPECT_EQ(Send(W, Request(Unit, 1, 1, 0, IDENotifyEdit, IDENotifyForeground)), 1);
+  EXPECT_EQ(Send(W, IDENotifyRequest(Unit, 1, 1, 0, IDENotifyEdit, IDENotifyForeground)), 1);
   EXPECT_GT(Host->ShowLog.size(), Shown);
 #if !defined(_WIN32)
   EXPECT_EQ(CountForegroundCalls(AppWindow), 2);
@@ -477,7 +464,7 @@ TEST_P(Deliverable, FailedRequestsAreReportedInTheIDE) {
     Host->MessageBoxes.clear();
     Host->SetProcessCount(C.Processes);
     const size_t Shown = Host->ShowLog.size();
-    EXPECT_EQ(Send(W, Request(C.File, 42, 5)), 1);
+    EXPECT_EQ(Send(W, IDENotifyRequest(C.File, 42, 5)), 1);
     if (!C.Message) {
       EXPECT_GT(Host->ShowLog.size(), Shown);
       EXPECT_TRUE(Host->Messages.empty());
@@ -510,7 +497,7 @@ TEST_P(Deliverable, ColumnBeyondTheEditorsRangeGoesToTheNearestOne) {
   } Cases[] = {{32767, 32767}, {32768, 32767}, {70000, 32767}, {-32768, -32768}, {-70000, -32768}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Column);
-    EXPECT_EQ(Send(W, Request(Unit, 3, C.Column)), 1);
+    EXPECT_EQ(Send(W, IDENotifyRequest(Unit, 3, C.Column)), 1);
     ASSERT_NE(Host->FrontSourceEditor(), nullptr);
     EXPECT_EQ(Host->FrontSourceEditor()->Views[0]->CursorPos.Col, C.Expected);
   }
@@ -522,14 +509,14 @@ TEST_P(Deliverable, HostErrorsDuringARequestAreShownAndStayInside) {
   Install();
   HWND W = Listener();
   Host->RaiseOn("IOTAActionServices.OpenFile");
-  EXPECT_EQ(Send(W, Request(Unit, 10, 1)), 1);
+  EXPECT_EQ(Send(W, IDENotifyRequest(Unit, 10, 1)), 1);
   ASSERT_EQ(Host->MessageBoxes.size(), 1u);
   EXPECT_NE(Host->MessageBoxes[0].Text.find("IOTAActionServices.OpenFile"), std::string::npos)
       << Host->MessageBoxes[0].Text;
   EXPECT_EQ(Host->LiveReferences(), StartReferences);
   // The IDE and the listener go on.
   Host->ClearRaise();
-  EXPECT_EQ(Send(W, Request(Unit, 10, 1)), 1);
+  EXPECT_EQ(Send(W, IDENotifyRequest(Unit, 10, 1)), 1);
   ASSERT_NE(Host->FrontSourceEditor(), nullptr);
   EXPECT_EQ(Host->FrontSourceEditor()->Name(), Unit);
 }
@@ -552,7 +539,7 @@ TEST_P(Deliverable, TranslatedMessagesAreTextNotFormats) {
     StartHost(GetParam().Version);
     WriteTranslation(std::string("[English]\n10001=Allgemein\n20002=") + C.Translation + "\n");
     Install();
-    EXPECT_EQ(Send(Listener(), Request(Missing, 1, 1)), 1);
+    EXPECT_EQ(Send(Listener(), IDENotifyRequest(Missing, 1, 1)), 1);
     ASSERT_EQ(Host->MessageBoxes.size(), 1u);
     EXPECT_EQ(Host->MessageBoxes[0].Text, Replaced(C.Box, "%F", Missing));
     ASSERT_EQ(Host->Messages.size(), 1u);
@@ -605,7 +592,7 @@ TEST_P(Deliverable, SecondEntryCallFailsAndLeavesTheFirstInstallationWorking) {
   }
   EXPECT_EQ(Second, nullptr);
   EXPECT_EQ(Listener(), W);
-  EXPECT_EQ(Send(W, Request(Unit, 5, 2)), 1);
+  EXPECT_EQ(Send(W, IDENotifyRequest(Unit, 5, 2)), 1);
   ASSERT_NE(Host->FrontSourceEditor(), nullptr);
   EXPECT_EQ(Host->FrontSourceEditor()->Name(), Unit);
   ASSERT_NE(PluginMenu(), nullptr);
@@ -624,7 +611,7 @@ TEST_P(Deliverable, HostWithoutWizardServicesFailsAfterInstalling) {
   EXPECT_THROW(Entry(Host->Services(), nullptr, &Terminate), EIntfCastError);
   // Installed, with the termination procedure handed out before the check.
   ASSERT_NE(Terminate, nullptr);
-  EXPECT_EQ(Send(Listener(), Request(Unit, 2, 2)), 1);
+  EXPECT_EQ(Send(Listener(), IDENotifyRequest(Unit, 2, 2)), 1);
   ASSERT_NE(Host->FrontSourceEditor(), nullptr);
   Terminate();
   EXPECT_TRUE(ListenerWindows().empty());

@@ -146,15 +146,8 @@ TIDENotifyRec MakeNotifyRec(const TVXEditTarget& Target, int32_t IDEVersion, boo
                       std::to_string(Target.FileName.size()) + " bytes, at most " +
                       std::to_string(IDENotifyFileNameSize) +
                       "): " + Target.FileName);
-  TIDENotifyRec R;
-  std::memset(&R, 0, sizeof R);
-  std::memcpy(R.FileName, Target.FileName.data(), Target.FileName.size());
-  R.Flags = Foreground ? IDENotifyForeground : 0;
-  R.IDEVersion = IDEVersion;
-  R.Command = IDENotifyEdit;
-  R.Column = Target.Column;
-  R.Line = Target.Line;
-  return R;
+  return IDENotifyRequest(Target.FileName, Target.Line, Target.Column, IDEVersion, IDENotifyEdit,
+                          Foreground ? IDENotifyForeground : 0);
 }
 
 const char* const VXEditUsage =
