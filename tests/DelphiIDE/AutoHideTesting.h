@@ -1,6 +1,10 @@
-// What the auto-hide tests share: the work area the forms stretch over and
-// the delivery of mouse messages through the thread's mouse hooks.
+// What the auto-hide tests share: the work area the forms stretch over, the
+// delivery of mouse messages through the thread's mouse hooks, and the
+// watching of events and errors.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "Classes.h"
 #include "VXAutoHider.h"
@@ -47,3 +51,21 @@ inline bool DeliverMouse(UINT Msg, LONG X, LONG Y, int Code = HC_ACTION) {
 }
 
 inline void MoveMouse(LONG X, LONG Y) { DeliverMouse(WM_MOUSEMOVE, X, Y); }
+
+// The error Fn raises, as "ClassName: message", or "no error".
+template <typename F>
+std::string ErrorOf(F&& Fn) {
+  try {
+    Fn();
+  } catch (const Exception& E) {
+    return std::string(E.ClassName()) + ": " + E.Message();
+  }
+  return "no error";
+}
+
+// The senders of a notify event (a form's OnShow, OnDestroy ...), in order.
+struct TEventWatch {
+  std::vector<TObject*> Senders;
+  void Happened(TObject* Sender) { Senders.push_back(Sender); }
+  TNotifyEvent Handler() { return MakeMethod<&TEventWatch::Happened>(this); }
+};

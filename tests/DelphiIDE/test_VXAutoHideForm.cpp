@@ -10,23 +10,6 @@
 
 namespace {
 
-template <typename F>
-std::string ErrorOf(F&& Fn) {
-  try {
-    Fn();
-  } catch (const Exception& E) {
-    return std::string(E.ClassName()) + ": " + E.Message();
-  }
-  return "no error";
-}
-
-// A form's destruction as its own handler sees it.
-struct TDestroyWatch {
-  std::vector<TObject*> Senders;
-  void Destroyed(TObject* Sender) { Senders.push_back(Sender); }
-  TNotifyEvent Handler() { return MakeMethod<&TDestroyWatch::Destroyed>(this); }
-};
-
 class AutoHideForm : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -51,7 +34,7 @@ class AutoHideForm : public ::testing::Test {
   const std::vector<std::string>& Log() { return Host.FormLog().Log; }
 
   // Handlers outlive the host's forms, which may call them as they go.
-  TDestroyWatch Watch, Later;
+  TEventWatch Watch, Later;
   TTestHost Host{7};
   std::unique_ptr<TAutoHideForm> Hider;  // goes before the host's forms
 };
@@ -267,7 +250,7 @@ TEST_F(AutoHideForm, ADestructionNoticeFromAnotherSenderIsAnAssertion) {
 }
 
 TEST_F(AutoHideForm, GivesOnDestroyBackOnlyWhileAWrappersHandlerIsInstalled) {
-  TDestroyWatch& Original = Watch;
+  TEventWatch& Original = Watch;
   Toolbar()->OnDestroy = Original.Handler();
 
   // Untouched: the original comes back.

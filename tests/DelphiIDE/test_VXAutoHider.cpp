@@ -12,22 +12,6 @@
 
 namespace {
 
-template <typename F>
-std::string ErrorOf(F&& Fn) {
-  try {
-    Fn();
-  } catch (const Exception& E) {
-    return std::string(E.ClassName()) + ": " + E.Message();
-  }
-  return "no error";
-}
-
-struct TEventWatch {
-  std::vector<TObject*> Senders;
-  void Happened(TObject* Sender) { Senders.push_back(Sender); }
-  TNotifyEvent Handler() { return MakeMethod<&TEventWatch::Happened>(this); }
-};
-
 // Moves a control refuses, as a real window may.
 class TFailingPresenter : public TControlPresenter {
  public:
