@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "TestDir.h"
 #include "TestHost.h"
 #include "VXBorlandIDE.h"
 #include "VXBorlandWizard.h"
@@ -71,8 +71,8 @@ class HostBase : public ::testing::Test {
   void SetUp() override {
     Log.clear();
     Host.Install();
-    Config = new TVXIDEConfig(Dir.File("VXWIDE.dll"));
-    Translation = new TVXIDEStringTranslation(Dir.File("VXWIDE.dll"));
+    Config = new TVXIDEConfig(Dir.Path("VXWIDE.dll"));
+    Translation = new TVXIDEStringTranslation(Dir.Path("VXWIDE.dll"));
     Translation->Reload();
   }
   void TearDown() override {
@@ -83,7 +83,7 @@ class HostBase : public ::testing::Test {
   }
 
   TTestHost Host{7};
-  TTempDir Dir;
+  TTestDir Dir;
 };
 
 TEST_F(HostBase, ConstructionsShareOneObjectInitialisedOnce) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ActnList.h"
-#include "TempDir.h"
+#include "TestDir.h"
 #include "TestHost.h"
 #include "VXAutoHider.h"
 #include "VXBorlandWizard.h"
@@ -51,8 +51,8 @@ class Wizard : public ::testing::Test {
   }
 
   TTestHost Host{7};
-  TTempDir Dir;
-  const std::string Library = Dir.File("VXWIDE.dll");
+  TTestDir Dir;
+  const std::string Library = Dir.Path("VXWIDE.dll");
 };
 
 TEST_F(Wizard, ShowingTheMenuAgainInsertsItOnceAndHidingRemovesItOnce) {

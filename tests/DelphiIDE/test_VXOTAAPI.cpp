@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Forms.h"
-#include "TempDir.h"
+#include "TestDir.h"
 #include "TestHost.h"
 #include "VXOTAAPI.h"
 #include "VXWinUtils.h"
@@ -40,7 +40,7 @@ class OTA : public ::testing::Test {
     return E ? E->Views[static_cast<size_t>(Index)].get() : nullptr;
   }
 
-  TTempDir Dir;
+  TTestDir Dir;
   std::unique_ptr<TTestHost> Host;
   std::string Pas, Dfm;
 };
@@ -152,12 +152,12 @@ TEST_F(OTA, NullModulesGiveNull) {
 TEST_F(OTA, FindsEditorsAndViewsOfAModule) {
   WriteUnit("Unit1");
   ASSERT_TRUE(Host->OpenFile(Dfm));
-  TIntf<IOTAModule> M = API::LocateModule(Dir.File("UNIT1.DFM"));  // case ignored
+  TIntf<IOTAModule> M = API::LocateModule(Dir.Path("UNIT1.DFM"));  // case ignored
   ASSERT_TRUE(M);
   EXPECT_EQ(API::ModuleEditorAt(M, 1)->FileName(), Dfm);
   EXPECT_FALSE(API::ModuleEditorAt(M, 2));
   EXPECT_EQ(API::FindSourceEditor(M, "")->FileName(), Pas);
-  EXPECT_EQ(API::FindSourceEditor(M, Dir.File("unit1.PAS"))->FileName(), Pas);
+  EXPECT_EQ(API::FindSourceEditor(M, Dir.Path("unit1.PAS"))->FileName(), Pas);
   EXPECT_FALSE(API::FindSourceEditor(M, Dfm));  // the form file has no source editor
   EXPECT_EQ(API::FindFormEditor(M)->FileName(), Dfm);
   EXPECT_EQ(API::FindEditView(M).Get(), static_cast<IOTAEditView*>(ViewOf(Pas)));
@@ -205,7 +205,7 @@ TEST_F(OTA, ResolvesAFormFileToItsAvailableUnitSource) {
   EXPECT_EQ(API::ResolveSourceFile(Lonely), Lonely);
   EXPECT_EQ(API::ResolveSourceFile(FolderDfm), FolderDfm);  // a folder is no source
   EXPECT_EQ(API::ResolveSourceFile(Pas), Pas);
-  std::string Missing = Dir.File("Missing.xfm");
+  std::string Missing = Dir.Path("Missing.xfm");
   EXPECT_EQ(API::ResolveSourceFile(Missing), Missing);
   // A unit that is open counts even when it is gone from the disk.
   Host->OpenFile(Pas);
@@ -213,7 +213,7 @@ TEST_F(OTA, ResolvesAFormFileToItsAvailableUnitSource) {
   EXPECT_FALSE(IsExistingFile(Pas));
   EXPECT_TRUE(API::SourceAvailable(Pas));
   EXPECT_EQ(API::ResolveSourceFile(Dfm), Pas);
-  EXPECT_FALSE(API::SourceAvailable(Dir.File("Folder.pas")));
+  EXPECT_FALSE(API::SourceAvailable(Dir.Path("Folder.pas")));
 }
 
 TEST_F(OTA, OpeningAnOpenFileOnlyShowsItsEditor) {
@@ -222,17 +222,17 @@ TEST_F(OTA, OpeningAnOpenFileOnlyShowsItsEditor) {
   Host->OpenFile(A);
   Host->OpenFile(B);
   Host->ShowLog.clear();
-  EXPECT_TRUE(API::OpenFileInEditor(Dir.File("a.PAS")));
+  EXPECT_TRUE(API::OpenFileInEditor(Dir.Path("a.PAS")));
   EXPECT_EQ(Host->OpenFileActionCalls, 0);
   EXPECT_EQ(Host->ShowLog, std::vector<std::string>{A});
   EXPECT_EQ(Host->FrontEditor()->Name(), A);
 }
 
 TEST_F(OTA, AFailedOpenGivesFalseAndShowsNothing) {
-  EXPECT_FALSE(API::OpenFileInEditor(Dir.File("Missing.pas")));
+  EXPECT_FALSE(API::OpenFileInEditor(Dir.Path("Missing.pas")));
   EXPECT_EQ(Host->OpenFileActionCalls, 1);
   EXPECT_TRUE(Host->ShowLog.empty());
-  std::string Lonely = Dir.File("Missing.dfm");
+  std::string Lonely = Dir.Path("Missing.dfm");
   EXPECT_FALSE(API::OpenFileInEditor(Lonely));
   EXPECT_TRUE(Host->ShowLog.empty());
 }
@@ -285,7 +285,7 @@ TEST_P(OTAVersions, AFormFileWithoutAnEditorOfItsOwnFailsExceptInDelphi8) {
   WriteUnit("Unit1");
   Host->OpenFile(Pas);
   Host->ShowLog.clear();
-  EXPECT_EQ(API::OpenFileInEditor(Dir.File("Unit1.xfm")), Delphi8());
+  EXPECT_EQ(API::OpenFileInEditor(Dir.Path("Unit1.xfm")), Delphi8());
   EXPECT_EQ(Host->OpenFileActionCalls, 0);
   EXPECT_EQ(Host->ShowLog, (std::vector<std::string>{Pas, Dfm}));
 }
@@ -408,7 +408,7 @@ TEST_P(OTAFaults, NoReferenceIsLeftWhenTheHostRaises) {
   const std::function<void()> Calls[] = {
       [&] { API::OpenFileInEditor(Dfm); },
       [&] { API::OpenFileInEditor(Pas); },
-      [&] { API::OpenFileInEditor(Dir.File("Unit1.xfm")); },
+      [&] { API::OpenFileInEditor(Dir.Path("Unit1.xfm")); },
       [&] { API::GotoPosition(TEditPosition{10, 100}, nullptr, true); },
       [&] { API::GotoPosition(TEditPosition{10, 100}, API::FindEditView(API::LocateModule(B)), false); },
       [&] { API::ActiveSourceEditor(); },
@@ -450,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OTA, EveryFailingHostCallReachesTheCallerWithNoReferenceLeft) {
   using TStep = std::function<void()>;
   const auto Open = [this](const char* Name) -> TStep {
-    return [this, Name] { Host->OpenFile(Dir.File(Name)); };
+    return [this, Name] { Host->OpenFile(Dir.Path(Name)); };
   };
   const struct {
     const char* Name;
@@ -463,23 +463,23 @@ TEST_F(OTA, EveryFailingHostCallReachesTheCallerWithNoReferenceLeft) {
        [&] { API::OpenFileInEditor(Dfm); }},
       {"open an open unit", Open("Unit1.pas"), [&] { API::OpenFileInEditor(Pas); }},
       {"open another form kind of an open unit", Open("Unit1.pas"),
-       [&] { API::OpenFileInEditor(Dir.File("Unit1.xfm")); }},
+       [&] { API::OpenFileInEditor(Dir.Path("Unit1.xfm")); }},
       {"open an open form-only file", Open("Lonely.dfm"),
-       [&] { API::OpenFileInEditor(Dir.File("Lonely.dfm")); }},
+       [&] { API::OpenFileInEditor(Dir.Path("Lonely.dfm")); }},
       {"open a missing file", [&] {},
-       [&] { API::OpenFileInEditor(Dir.File("Missing.pas")); }},
+       [&] { API::OpenFileInEditor(Dir.Path("Missing.pas")); }},
       {"go to in the top view", Open("Unit1.pas"),
        [&] { API::GotoPosition(TEditPosition{10, 100}, nullptr, true); }},
       {"go to in a given view", Open("B.pas"),
        [&] {
-         API::GotoPosition(TEditPosition{10, 100}, API::FindEditView(API::LocateModule(Dir.File("B.pas"))),
+         API::GotoPosition(TEditPosition{10, 100}, API::FindEditView(API::LocateModule(Dir.Path("B.pas"))),
                            false);
        }},
       {"active source editor by the top buffer", Open("B.pas"),
        [&] { API::ActiveSourceEditor(); }},
       {"active source editor behind the designer",
        [&] {
-         Host->OpenFile(Dir.File("B.pas"));
+         Host->OpenFile(Dir.Path("B.pas"));
          Host->OpenFile(Dfm);
        },
        [&] { API::ActiveSourceEditor(); }},

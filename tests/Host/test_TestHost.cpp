@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
+#include "TestDir.h"
 #include "TestHost.h"
 
 namespace {
@@ -9,7 +9,7 @@ class Model : public ::testing::Test {
  protected:
   void TearDown() override { EXPECT_EQ(Host.LiveReferences(), 0); }
   TTestHost Host{9};
-  TTempDir Dir;
+  TTestDir Dir;
 };
 
 std::string Captions(TMenuItem* Root) {
@@ -86,8 +86,8 @@ TEST_F(Model, FormOnlyPlainAndMissingFiles) {
   Dir.Dir("Folder.pas");
   ASSERT_TRUE(Host.OpenFile(Dfm));
   ASSERT_TRUE(Host.OpenFile(Txt));
-  EXPECT_FALSE(Host.OpenFile(Dir.File("Missing.pas")));
-  EXPECT_FALSE(Host.OpenFile(Dir.File("Folder.pas")));  // a folder is not a file
+  EXPECT_FALSE(Host.OpenFile(Dir.Path("Missing.pas")));
+  EXPECT_FALSE(Host.OpenFile(Dir.Path("Folder.pas")));  // a folder is not a file
   ASSERT_EQ(Host.ModuleCount(), 2);
   ASSERT_EQ(Host.Modules(0)->Editors.size(), 1u);
   EXPECT_FALSE(Host.Modules(0)->Editors[0]->IsSource());

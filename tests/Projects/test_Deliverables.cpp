@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "TestDir.h"
 #include "TestHost.h"
 #include "ToolsAPI.h"
 #include "VXIDENotifyRec.h"
@@ -170,7 +170,7 @@ class Deliverable : public ::testing::TestWithParam<TDeliverable> {
   void SetUp() override {
     Source = (ProgramFolder() / (std::string(GetParam().Name) + VX_LIB_SUFFIX)).string();
     ASSERT_TRUE(std::filesystem::exists(Source)) << Source;
-    LibraryPath = Folder.File(std::string(GetParam().Name) + VX_LIB_SUFFIX);
+    LibraryPath = Folder.Path(std::string(GetParam().Name) + VX_LIB_SUFFIX);
     std::filesystem::copy_file(Source, LibraryPath);
     AppWindow = MakeAppWindow();
     ASSERT_NE(AppWindow, nullptr);
@@ -240,7 +240,7 @@ class Deliverable : public ::testing::TestWithParam<TDeliverable> {
     return Host->MainMenu()->Items()->Find(Caption);
   }
 
-  TTempDir Folder;
+  TTestDir Folder;
   std::string Source;
   std::string LibraryPath;
   HWND AppWindow = nullptr;
@@ -444,7 +444,7 @@ TEST_P(Deliverable, ForegroundFlagBringsTheIDEForward) {
 
 TEST_P(Deliverable, FailedRequestsAreReportedInTheIDE) {
   const std::string Project = Folder.Write("Project1.DPR", "program Project1;\n");
-  const std::string Missing = Folder.File("Missing.pas");
+  const std::string Missing = Folder.Path("Missing.pas");
   Install();
   HWND W = Listener();
   struct TCase {
@@ -533,7 +533,7 @@ TEST_P(Deliverable, TranslatedMessagesAreTextNotFormats) {
       {"\"  %s fehlt \"", "  %F fehlt ", "  fehlt "},
       {"%A: %s?", "VEXOSW IDE: %F?", "VEXOSW IDE:?"},
   };
-  const std::string Missing = Folder.File("100% %s %d.pas");
+  const std::string Missing = Folder.Path("100% %s %d.pas");
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Translation);
     StartHost(GetParam().Version);

@@ -26,10 +26,17 @@ class TTestDir {
 
   std::string Path(const std::string& Name) const { return (Dir_ / Name).string(); }
 
-  // Writes Bytes to the file Name (byte for byte) and gives its path.
-  std::string Write(const std::string& Name, const std::string& Bytes) const {
+  // Writes Bytes to the file Name (byte for byte) and gives its path; by
+  // default a one-line unit.
+  std::string Write(const std::string& Name, const std::string& Bytes = "unit x;\n") const {
     std::ofstream F(Dir_ / Name, std::ios::binary | std::ios::trunc);
     F.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+    return Path(Name);
+  }
+
+  // Makes the folder Name inside and gives its path.
+  std::string Dir(const std::string& Name) const {
+    std::filesystem::create_directories(Dir_ / Name);
     return Path(Name);
   }
 
