@@ -22,6 +22,15 @@
 #include "vxwin_test.h"
 #endif
 
+// A fresh start for a test: natively the stand-in forgets every window,
+// class and hook; then the window utilities are set up again.
+inline void RestartWinUtils() {
+#if !defined(_WIN32)
+  VXResetStandIn();
+#endif
+  InitWinUtils();
+}
+
 // A window of this thread whose procedure records every message and answers
 // Answer (the default procedure's answer for creation and destruction).
 class TRecordingWindow {

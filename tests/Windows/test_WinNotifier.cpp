@@ -29,12 +29,7 @@ class TRecordingNotifier : public TWinNotifier {
 
 class WinNotifier : public ::testing::Test {
  protected:
-  void SetUp() override {
-#if !defined(_WIN32)
-    VXResetStandIn();
-#endif
-    InitWinUtils();
-  }
+  void SetUp() override { RestartWinUtils(); }
   void TearDown() override {
 #if !defined(_WIN32)
     VXResetStandIn();

@@ -15,18 +15,10 @@ namespace {
 
 class WinUtils : public ::testing::Test {
  protected:
-  void SetUp() override {
-#if !defined(_WIN32)
-    VXResetStandIn();
-#endif
-    InitWinUtils();
-  }
+  void SetUp() override { RestartWinUtils(); }
   void TearDown() override {
     SetWndProcErrorHandler(TWndProcErrorHandler());
-#if !defined(_WIN32)
-    VXResetStandIn();
-#endif
-    InitWinUtils();
+    RestartWinUtils();
   }
 };
 
