@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestHost.h"
+#include "TestWindow.h"
 #include "VXIDENotifier.h"
 #include "WinApi.h"
 
@@ -33,17 +34,6 @@ LRESULT Send(HWND Window, const void* Data, DWORD Size) {
 
 LRESULT Send(HWND Window, const TIDENotifyRec& R) { return Send(Window, &R, sizeof R); }
 
-HWND MakeWindow() {
-  static const char* const ClassName = "VXTestForegroundTarget";
-  WNDCLASSA Class;
-  std::memset(&Class, 0, sizeof Class);
-  Class.lpfnWndProc = DefWindowProcA;
-  Class.lpszClassName = ClassName;
-  RegisterClassA(&Class);
-  return CreateWindowExA(0, ClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
-                         nullptr);
-}
-
 class Listener : public ::testing::Test {
  public:
   void SetUp() override {
@@ -51,8 +41,8 @@ class Listener : public ::testing::Test {
     VXResetStandIn();
 #endif
     Host.Install();
-    Target = MakeWindow();
-    Other = MakeWindow();
+    Target = MakeTestWindow("VXTestForegroundTarget");
+    Other = MakeTestWindow("VXTestForegroundTarget");
     Notifier.reset(CreateIDENotifier(IDENotifierName, Target));
     Notifier->IDEVersion = 9;
     Notifier->OnEditRequest = MakeMethod<&Listener::Record>(this);

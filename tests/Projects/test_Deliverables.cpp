@@ -11,6 +11,7 @@
 
 #include "TestDir.h"
 #include "TestHost.h"
+#include "TestWindow.h"
 #include "ToolsAPI.h"
 #include "VXIDENotifyRec.h"
 #include "WinApi.h"
@@ -144,16 +145,7 @@ std::string Replaced(std::string Text, const std::string& Pattern, const std::st
 }
 
 // A window of the test that stands for the IDE's application window.
-HWND MakeAppWindow() {
-  static const char* const ClassName = "VXTestIDEApplication";
-  WNDCLASSA Class;
-  std::memset(&Class, 0, sizeof Class);
-  Class.lpfnWndProc = DefWindowProcA;
-  Class.lpszClassName = ClassName;
-  RegisterClassA(&Class);
-  return CreateWindowExA(0, ClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
-                         nullptr);
-}
+HWND MakeAppWindow() { return MakeTestWindow("VXTestIDEApplication"); }
 
 #if !defined(_WIN32)
 // Successful SetForegroundWindow calls for Window, as the stand-in saw them.
