@@ -21,3 +21,23 @@ endfunction()
 
 # The fixture folder of the source tree, for tests that read real files.
 set(VX_FIXTURES_DIR ${CMAKE_SOURCE_DIR}/tests/fixtures)
+
+# vx_ship(<targets...>): what a user gets is stripped; its debug information
+# goes into <file>.debug beside it, which the stripped file names through a
+# .gnu_debuglink section, so that a debugger still finds it. The unoptimised
+# development builds keep their debug information in place.
+function(vx_ship)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    return()
+  endif()
+  foreach(target ${ARGN})
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${target}>
+              $<TARGET_FILE_NAME:${target}>.debug
+      COMMAND ${CMAKE_STRIP} --strip-unneeded $<TARGET_FILE_NAME:${target}>
+      COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug
+              $<TARGET_FILE_NAME:${target}>
+      WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
+      VERBATIM)
+  endforeach()
+endfunction()

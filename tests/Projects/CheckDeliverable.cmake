@@ -1,7 +1,10 @@
 # Reads a built deliverable with the toolchain's own tools: it exports
-# INITWIZARD0001 and nothing else, and the Windows library carries the two
-# menu pictures as bitmap resources.
-#   cmake -DLIBRARY=<file> -DWIN32_BUILD=<ON|OFF> -DOBJDUMP=<objdump> -DNM=<nm> -P CheckDeliverable.cmake
+# INITWIZARD0001 and nothing else, the Windows library carries the two menu
+# pictures as bitmap resources, and a shipped (optimised) library is stripped
+# and names its debug file beside it.
+#   cmake -DLIBRARY=<file> -DWIN32_BUILD=<ON|OFF> -DSHIPPED=<ON|OFF> -DOBJDUMP=<objdump>
+#         -DOBJCOPY=<objcopy> -DNM=<nm> -P CheckDeliverable.cmake
+cmake_minimum_required(VERSION 3.25)
 
 function(fail)
   message(FATAL_ERROR "${LIBRARY}: ${ARGN}")
@@ -64,5 +67,47 @@ else()
   endforeach()
   if(NOT exports STREQUAL "INITWIZARD0001")
     fail("exports <${exports}>, expected exactly INITWIZARD0001")
+  endif()
+endif()
+
+# Section names of a file, from objdump's header table.
+function(sections_of out file)
+  lines_of(headers ${OBJDUMP} -h ${file})
+  set(names "")
+  foreach(line IN LISTS headers)
+    if(line MATCHES "^ *[0-9]+ ([^ ]+) ")
+      list(APPEND names "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+if(SHIPPED)
+  sections_of(shipped ${LIBRARY})
+  foreach(name IN LISTS shipped)
+    if(name MATCHES "^\\.debug_")
+      fail("carries the debug section ${name}: not stripped")
+    endif()
+  endforeach()
+  if(NOT ".gnu_debuglink" IN_LIST shipped)
+    fail("has no .gnu_debuglink section naming its debug file")
+  endif()
+  # The link holds the debug file's name, a zero byte, padding and a CRC.
+  get_filename_component(dir ${LIBRARY} DIRECTORY)
+  get_filename_component(base ${LIBRARY} NAME)
+  set(section ${CMAKE_CURRENT_BINARY_DIR}/${base}.debuglink)
+  execute_process(COMMAND ${OBJCOPY} --dump-section .gnu_debuglink=${section} ${LIBRARY}
+                                     ${section}.out RESULT_VARIABLE rc)
+  file(STRINGS ${section} named LIMIT_COUNT 1)
+  file(REMOVE ${section} ${section}.out)
+  if(NOT rc EQUAL 0 OR NOT named STREQUAL "${base}.debug")
+    fail("its debug link names <${named}>, expected ${base}.debug")
+  endif()
+  if(NOT EXISTS ${dir}/${base}.debug)
+    fail("its debug file ${base}.debug is not beside it")
+  endif()
+  sections_of(debug ${dir}/${base}.debug)
+  if(NOT ".debug_info" IN_LIST debug)
+    fail("${base}.debug holds no .debug_info")
   endif()
 endif()
