@@ -6,32 +6,16 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "EditorWindow.h"
+#include "InspectorWindow.h"
+#include "MainWindow.h"
+#include "MessageView.h"
 #include "TestHost.h"
 #include "WinApi.h"
-
-// Moves and shows the real windows of the model's controls.
-class TWindowPresenter : public TControlPresenter {
-  VX_CLASS(TWindowPresenter)
- public:
-  void Bind(TControl* Control, HWND Window);
-  HWND WindowOf(const TControl* Control) const;
-  // True while the presenter itself moves a window (so that the move is
-  // not fed back into the model).
-  bool Moving() const { return Moving_; }
-
-  void BoundsChanged(TControl* Control) override;
-  void BroughtToFront(TControl* Control) override;
-  void WindowStateChanged(TForm* Form) override;
-  void Shown(TForm* Form) override;
-
- private:
-  std::map<const TControl*, HWND> Windows_;
-  bool Moving_ = false;
-};
+#include "WindowPresenter.h"
 
 class TTestIDE : public TObject {
   VX_CLASS(TTestIDE)
@@ -59,43 +43,23 @@ class TTestIDE : public TObject {
   bool Closed_ = false;
   int ExitCode_ = 0;
 
-  HWND AppBuilder_ = nullptr;
-  HWND Toolbar_ = nullptr;
-  HWND DockPanel_ = nullptr;
-  HWND Inspector_ = nullptr;
-  HWND Editor_ = nullptr;
-  HWND MessageView_ = nullptr;
-  HWND MessageList_ = nullptr;
-  HFONT Font_ = nullptr;
-  int LineHeight_ = 16;
-  int CharWidth_ = 8;
-
-  HMENU MenuBar_ = nullptr;
-  HACCEL Accelerators_ = nullptr;
-  std::vector<TMenuItem*> Commands_;  // menu command id - FirstCommand
-  size_t MessagesShown_ = 0;
-  std::string EditorShown_;
+  TTextFont Font_;
+  TMainWindow Main_;
+  TInspectorWindow Inspector_;
+  TEditorWindow Editor_;
+  TMessageView MessageView_;
   std::string BeforeShow_;
-  std::map<std::string, std::vector<std::string>> Files_;
 
   void RegisterClasses();
   void CreateWindows();
   void Close();
-  void RenderMenu();
-  void AddMenuItem(HMENU Into, TMenuItem* Item, std::vector<ACCEL>& Accels);
   void MenuChanged(TObject* Sender);
-  void Command(int Id);
   std::string MessageBoxShown() const;
   void Sync();
   std::string State();
   void WriteState(const std::string& Text);
-  void PaintEditor(HDC DC);
-  const std::vector<std::string>& FileLines(const std::string& FileName);
   void Error(const std::string& Where, const std::exception& E);
 
   static LRESULT CALLBACK WndProc(HWND W, UINT Msg, WPARAM WParam, LPARAM LParam);
   LRESULT Handle(HWND W, UINT Msg, WPARAM WParam, LPARAM LParam);
 };
-
-// Delphi's text of a short-cut value ("Shift+Ctrl+B").
-std::string ShortCutToText(TShortCut ShortCut);

@@ -1,0 +1,38 @@
+// What the test IDE's windows share: a handle, their own message handling,
+// and the fixed-pitch font that the editor, the message view and the Object
+// Inspector draw with.
+#pragma once
+
+#include "WinApi.h"
+
+// The frame of the IDE's forms other than the main window: tool windows with
+// a caption and a sizing border.
+constexpr DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
+
+// The font and its cell size.
+struct TTextFont {
+  HFONT Font = nullptr;
+  int LineHeight = 16;
+  int CharWidth = 8;
+  // The system's fixed-pitch font, measured on the screen.
+  static TTextFont Fixed();
+};
+
+// One window of the test IDE. The IDE's window procedure hands it the
+// messages of its window after its own handling of the forms' messages.
+class TIDEWindow {
+ public:
+  TIDEWindow() = default;
+  TIDEWindow(const TIDEWindow&) = delete;
+  TIDEWindow& operator=(const TIDEWindow&) = delete;
+  virtual ~TIDEWindow() = default;
+
+  HWND Handle() const { return Handle_; }
+  void Destroy();
+  // Handles a message of this window: true with its result, false to leave
+  // it to the default handling.
+  virtual bool Message(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result);
+
+ protected:
+  HWND Handle_ = nullptr;
+};
