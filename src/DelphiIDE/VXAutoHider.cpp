@@ -230,8 +230,15 @@ void TAutoHider::SetEnabled(bool Value) {
     TComponent* Panel = FToolbarForm->FindComponent("DockBottomPanel");
     if (Panel && AsClass<TWinControl>(Panel)->ControlCount() > 0) ToolbarMayHide = false;
   }
-  FToolbarHider->SetEnabled(Value && ToolbarMayHide);
-  if (FInspectorHider) FInspectorHider->SetEnabled(Value);
+  try {
+    FToolbarHider->SetEnabled(Value && ToolbarMayHide);
+    if (FInspectorHider) FInspectorHider->SetEnabled(Value);
+  } catch (...) {
+    // Switched off is switched off: a form that cannot be moved back must
+    // not leave the hook, whose procedure lives in this module, installed.
+    if (!Value) FreeAndNil(FMouseHook);
+    throw;
+  }
   if (Value) {
     FMouseHook = new TStaticWndHook(MouseHookType);
     FMouseHook->Hook(MouseHookProc, false);

@@ -195,6 +195,32 @@ TEST_F(AutoHider, SwitchingOnTwiceInstallsOneHookAndOffTwiceFreesItOnce) {
   EXPECT_EQ(MouseHooks(), 0);
 }
 
+// The hook's procedure lives in the plug-in: no form that refuses to move back
+// may keep it installed. A handle that is still installed can be removed once
+// more; one that is gone cannot.
+TEST_F(AutoHider, TheHookGoesEvenWhenAFormCannotBeMovedBack) {
+  StartShown();
+  TFailingPresenter Failing;
+  TControlPresenter* Model = Toolbar()->Presenter();
+  HHOOK Hook = Hider->MouseHook()->HookHandle();
+  ASSERT_NE(Hook, nullptr);
+  Toolbar()->SetPresenter(&Failing);
+  EXPECT_EQ(ErrorOf([&] { Hider->SetEnabled(false); }), "Exception: The window cannot be moved");
+  EXPECT_EQ(Hider->MouseHook(), nullptr);
+  EXPECT_FALSE(UnhookWindowsHookEx(Hook)) << "switching off left the hook installed";
+
+  Toolbar()->SetPresenter(Model);
+  Hider->SetEnabled(true);
+  Hook = Hider->MouseHook()->HookHandle();
+  ASSERT_NE(Hook, nullptr);
+  Toolbar()->SetPresenter(&Failing);
+  Hider.reset();
+  Toolbar()->SetPresenter(Model);
+  ASSERT_EQ(Host.MessageBoxes.size(), 1u);
+  EXPECT_EQ(Host.MessageBoxes[0].Text, "The window cannot be moved");
+  EXPECT_FALSE(UnhookWindowsHookEx(Hook)) << "destruction left the hook installed";
+}
+
 TEST_F(AutoHider, MovesHideAndShowBothFormsThroughTheHook) {
   StartShown();
   MoveMouse(700, 500);
