@@ -134,10 +134,12 @@ void TDelphiIDE::ReportEditFailure(int32_t Outcome, const std::string& FileName,
 }
 
 void TDelphiIDE::FirstThingClick(TObject* Sender) {
+  Assert(Sender != nullptr, "No sender provided");
   AddMessage(std::string("** 1 ** ") + Sender->ClassName());
 }
 
 void TDelphiIDE::SecondThingClick(TObject* Sender) {
+  Assert(Sender != nullptr, "No sender provided");
   if (TCustomAction* Action = dynamic_cast<TCustomAction*>(Sender)) {
     AddMessage(Action->Caption() + " " + IntToStr(Action->Tag()));
     return;

@@ -32,6 +32,8 @@ class TDelphiIDE : public TBorlandIDE {
   // reports in the IDE why it was not opened.
   void EditRequest(const std::string& FileName, int32_t Line, int32_t Column);
 
+  // The first two commands name their sender; without one they assert
+  // "No sender provided".
   void FirstThingClick(TObject* Sender);
   void SecondThingClick(TObject* Sender);
   void GotoLineClick(TObject* Sender);

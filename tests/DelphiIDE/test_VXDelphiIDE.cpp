@@ -128,6 +128,19 @@ TEST_F(Wizard, SecondCommandNamesAnActionOrAMenuItemAndNothingElse) {
   EXPECT_THROW(WizardInstance->SecondThingClick(&Other), EInvalidCast);
 }
 
+TEST_F(Wizard, TheCommandsNamingTheirSenderRefuseNoSender) {
+  Install("");
+  for (auto Click : {&TDelphiIDE::FirstThingClick, &TDelphiIDE::SecondThingClick}) {
+    try {
+      (WizardInstance->*Click)(nullptr);
+      ADD_FAILURE() << "no error";
+    } catch (const EAssertionFailed& E) {
+      EXPECT_EQ(E.Message(), "No sender provided");
+    }
+  }
+  EXPECT_TRUE(Host.Messages.empty());
+}
+
 TEST_F(Wizard, GotoCommandNeedsAnEditorWithAView) {
   Install("");
   const std::string Unit = Dir.Write("Unit1.pas");
