@@ -418,8 +418,9 @@ void TStream::WriteBuffer(const void* Buffer, int32_t Count) {
 void THandleStream::SetSize(int32_t NewSize) { SetSize(static_cast<int64_t>(NewSize)); }
 
 void THandleStream::SetSize(int64_t NewSize) {
-  Seek(NewSize, soFromBeginning);
-  if (!FileSetEnd(Handle_)) RaiseLastOSError();
+  // After a failed seek (a negative size) the end would go to the current
+  // position: the file is cut only at the size asked for.
+  if (Seek(NewSize, soFromBeginning) < 0 || !FileSetEnd(Handle_)) RaiseLastOSError();
 }
 
 int32_t THandleStream::Read(void* Buffer, int32_t Count) {

@@ -634,6 +634,20 @@ TEST(FileStream, SetSizeTruncatesAndExtends) {
   EXPECT_EQ(TTestDir::Read(Path), std::string("0123\0\0", 6));
 }
 
+// A size the file cannot be given raises and cuts nothing at the position.
+TEST(FileStream, SetSizeToANegativeSizeRaisesAndKeepsTheFile) {
+  TTestDir Dir;
+  const std::string Path = Dir.Write("n.bin", "0123456789");
+  {
+    TFileStream F(Path, fmOpenReadWrite | fmShareExclusive);
+    ASSERT_EQ(F.Seek(int64_t(3), soFromBeginning), 3);
+    EXPECT_THROW(F.SetSize(int32_t(-1)), EOSError);
+    EXPECT_THROW(F.SetSize(int64_t(-5)), EOSError);
+    EXPECT_EQ(F.Size(), 10);
+  }
+  EXPECT_EQ(TTestDir::Read(Path), "0123456789");
+}
+
 TEST(FileStream, OpenAndCreateErrorsNameTheFile) {
   TTestDir Dir;
   const std::string Missing = Dir.Path("missing.ini");
