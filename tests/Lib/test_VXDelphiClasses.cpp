@@ -682,3 +682,17 @@ TEST(HandleStream, WorksOnAHandleItDoesNotOwn) {
   EXPECT_EQ(FileRead(H, Buf, 8), 6) << "still open after the stream went";
   FileClose(H);
 }
+
+// The system refuses to read through a handle opened for writing only: the
+// stream reports 0 bytes, not the platform's -1.
+TEST(HandleStream, ReadThroughAFailingHandleGivesZero) {
+  TTestDir Dir;
+  const std::string Path = Dir.Write("w.txt", "content");
+  const int32_t H = FileOpen(Path, fmOpenWrite | fmShareDenyNone);
+  ASSERT_GE(H, 0);
+  char Buf[8];
+  ASSERT_EQ(FileRead(H, Buf, 8), -1);
+  THandleStream S(H);
+  EXPECT_EQ(S.Read(Buf, 8), 0);
+  FileClose(H);
+}
