@@ -76,7 +76,7 @@ class TCustomIniFile : public TObject {
                                 const std::string& Default) const = 0;
   virtual void SetString(const std::string& Section, const std::string& Key,
                          const std::string& Value) = 0;
-  // Decimal, or hexadecimal after "$" or "0x".
+  // Decimal, or hexadecimal after "$" or a leading "0x" (not after a sign).
   virtual int32_t GetInteger(const std::string& Section, const std::string& Key,
                              int32_t Default) const;
   virtual void SetInteger(const std::string& Section, const std::string& Key, int32_t Value);

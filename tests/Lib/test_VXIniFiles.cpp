@@ -272,6 +272,7 @@ TEST(MemIniFile, GetIntegerTakesDecimalAndHexadecimal) {
       {"0x1A", 26},     {"0X1a", 26}, {"$1A", 26},     {"1A", -7},   {"0x", -7},
       {"", -7},         {nullptr, -7}, {"12", 12},     {"-5", -5},   {"0", 0},
       {"2147483647", 2147483647}, {"2147483648", -7}, {" 7", -7}, {"x1", -7},
+      {"-0x1A", -7},    {"+0x1A", -7}, {"-$1A", -26},   {"0x-1A", -7}, {"00x1A", -7},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Text ? C.Text : "(absent)");
@@ -289,7 +290,7 @@ TEST(MemIniFile, GetBoolIsAnyIntegerButZero) {
   } Cases[] = {
       {"1", false, true},   {"2", false, true},    {"0", true, false},  {"0x10", false, true},
       {"yes", true, true},  {"yes", false, false}, {"", true, true},    {nullptr, false, false},
-      {"-1", false, true},
+      {"-1", false, true},  {"-0x10", false, false}, {"-0x10", true, true},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(std::string(C.Text ? C.Text : "(absent)") + (C.Default ? " def true" : ""));

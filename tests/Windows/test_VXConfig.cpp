@@ -191,7 +191,8 @@ TEST_F(ConfigTest, BooleanValuesAreIntegersThatAreNotZero) {
       {"1", true},       {"0", false},     {"2", true},      {"-1", true},
       {"$1A", true},     {"$0", false},    {"", false},      {"yes", false},
       {"true", false},   {"1A", false},    {"00", false},    {"2147483647", true},
-      {"99999999999", false},
+      {"99999999999", false}, {"0x1", false},   {"0X1", false},   {"-0x1", false},
+      {"-$1", true},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.first);

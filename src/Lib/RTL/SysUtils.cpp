@@ -33,21 +33,16 @@ int HexValue(char C) {
   return -1;
 }
 
-// Parses [sign] (decimal | "$" hex | "0x" hex) into a magnitude no larger
-// than Limit; Hex tells which form it was.
+// Parses [sign] (decimal | "$" hex) into a magnitude no larger than Limit;
+// Hex tells which form it was. "0x" is no prefix here: a reader that takes
+// it turns it into "$" first.
 bool ParseMagnitude(const std::string& S, uint64_t Limit, bool& Negative, bool& Hex,
                     uint64_t& Magnitude) {
   size_t I = 0;
   Negative = false;
   if (I < S.size() && (S[I] == '+' || S[I] == '-')) Negative = S[I++] == '-';
-  Hex = false;
-  if (I < S.size() && S[I] == '$') {
-    Hex = true;
-    ++I;
-  } else if (I + 1 < S.size() && S[I] == '0' && (S[I + 1] == 'x' || S[I + 1] == 'X')) {
-    Hex = true;
-    I += 2;
-  }
+  Hex = I < S.size() && S[I] == '$';
+  if (Hex) ++I;
   if (I == S.size()) return false;
   const uint64_t Base = Hex ? 16 : 10;
   uint64_t V = 0;

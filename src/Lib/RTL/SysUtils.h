@@ -106,8 +106,8 @@ struct VXRTL_API TVarRec {
 VXRTL_API std::string Format(const std::string& Fmt, std::initializer_list<TVarRec> Args);
 
 // ---- Integers ------------------------------------------------------------
-// Decimal, or hexadecimal after "$" (also "0x"/"0X" as the platform allows);
-// an optional sign; no blanks. Out-of-range values do not convert.
+// Decimal, or hexadecimal after "$"; an optional sign; no blanks ("0x" is no
+// prefix). Out-of-range values do not convert.
 VXRTL_API bool TryStrToInt(const std::string& S, int32_t& Value);
 VXRTL_API bool TryStrToInt64(const std::string& S, int64_t& Value);
 VXRTL_API int32_t StrToInt(const std::string& S);  // EConvertError
