@@ -459,7 +459,9 @@ void TTestHost::EditorShown(TModelEditor* Editor) {
   FFrontEditor = Editor;
   if (Editor->IsSource()) FFrontSourceEditor = static_cast<TModelSourceEditor*>(Editor);
   FCurrentModule = Editor->Module();
+  if (ShowLog.size() == ShowLogLimit) ShowLog.erase(ShowLog.begin());
   ShowLog.push_back(Editor->Name());
+  ++ShowCount;
 }
 
 const std::vector<std::string>& TTestHost::Operations() {

@@ -319,8 +319,12 @@ class TTestHost : public TObject {
   // window shows (null before any is shown).
   TModelEditor* FrontEditor() const { return FFrontEditor; }
   TModelSourceEditor* FrontSourceEditor() const { return FFrontSourceEditor; }
-  // File names of the editors shown, in order.
+  // File names of the latest editors shown, oldest first: at most
+  // ShowLogLimit, so that a host serving requests for long stays small.
+  static constexpr size_t ShowLogLimit = 100;
   std::vector<std::string> ShowLog;
+  // Editors shown in all.
+  int64_t ShowCount = 0;
   // Height in lines of the views made from now on (40 at first).
   int32_t ViewLines = 40;
 

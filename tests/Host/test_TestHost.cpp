@@ -80,6 +80,17 @@ TEST_F(Model, AUnitAndItsFormAreTwoEditorsOfOneModule) {
   EXPECT_EQ(Host.ShowLog, (std::vector<std::string>{Dfm, Pas}));
 }
 
+// An IDE that runs for long keeps only the latest shows in its log.
+TEST_F(Model, TheLogOfEditorShowsKeepsTheLatestOnly) {
+  const std::string A = Dir.Write("A.pas"), B = Dir.Write("B.pas");
+  const int64_t Shows = 3 * TTestHost::ShowLogLimit + 1;
+  for (int64_t I = 0; I < Shows; ++I) ASSERT_TRUE(Host.OpenFile(I % 2 ? B : A));
+  EXPECT_EQ(Host.ShowCount, Shows);
+  ASSERT_EQ(Host.ShowLog.size(), TTestHost::ShowLogLimit);
+  EXPECT_EQ(Host.ShowLog.back(), A) << "the last show is kept";
+  EXPECT_EQ(Host.ShowLog.front(), B) << "the oldest go first";
+}
+
 TEST_F(Model, FormOnlyPlainAndMissingFiles) {
   std::string Dfm = Dir.Write("Lonely.dfm");
   std::string Txt = Dir.Write("notes.txt");

@@ -389,9 +389,9 @@ TEST_P(Deliverable, AcceptsOnlyWholeRequestsForItsVersion) {
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    const int32_t Shown = static_cast<int32_t>(Host->ShowLog.size());
+    const int64_t Shown = Host->ShowCount;
     EXPECT_EQ(Send(W, C.Record, C.Size), C.Result);
-    EXPECT_EQ(static_cast<int32_t>(Host->ShowLog.size()) > Shown, C.Opens);
+    EXPECT_EQ(Host->ShowCount > Shown, C.Opens);
     if (C.Opens) {
       ASSERT_NE(Host->FrontSourceEditor(), nullptr);
       EXPECT_EQ(Host->FrontSourceEditor()->Name(), Unit);
@@ -415,9 +415,9 @@ TEST_P(Deliverable, ForegroundFlagBringsTheIDEForward) {
   VXResetStandIn();
   VXSetForegroundWindow(Other);
 #endif
-  const size_t Shown = Host->ShowLog.size();
+  const int64_t Shown = Host->ShowCount;
   EXPECT_EQ(Send(W, IDENotifyRequest(Unit, 1, 1, 0, 1, IDENotifyForeground)), 1);
-  EXPECT_EQ(Host->ShowLog.size(), Shown);  // command 1 opens nothing
+  EXPECT_EQ(Host->ShowCount, Shown);  // command 1 opens nothing
 #if !defined(_WIN32)
   EXPECT_EQ(CountForegroundCalls(AppWindow), 1);
   // An edit: before the handler, and again after it, here after the other
@@ -427,7 +427,7 @@ TEST_P(Deliverable, ForegroundFlagBringsTheIDEForward) {
   Host->QueueCallback([Other] { VXSetForegroundWindow(Other); });
 #endif
   EXPECT_EQ(Send(W, IDENotifyRequest(Unit, 1, 1, 0, IDENotifyEdit, IDENotifyForeground)), 1);
-  EXPECT_GT(Host->ShowLog.size(), Shown);
+  EXPECT_GT(Host->ShowCount, Shown);
 #if !defined(_WIN32)
   EXPECT_EQ(CountForegroundCalls(AppWindow), 2);
   DestroyWindow(Other);
@@ -455,15 +455,15 @@ TEST_P(Deliverable, FailedRequestsAreReportedInTheIDE) {
     Host->Messages.clear();
     Host->MessageBoxes.clear();
     Host->SetProcessCount(C.Processes);
-    const size_t Shown = Host->ShowLog.size();
+    const int64_t Shown = Host->ShowCount;
     EXPECT_EQ(Send(W, IDENotifyRequest(C.File, 42, 5)), 1);
     if (!C.Message) {
-      EXPECT_GT(Host->ShowLog.size(), Shown);
+      EXPECT_GT(Host->ShowCount, Shown);
       EXPECT_TRUE(Host->Messages.empty());
       EXPECT_TRUE(Host->MessageBoxes.empty());
       continue;
     }
-    EXPECT_EQ(Host->ShowLog.size(), Shown);
+    EXPECT_EQ(Host->ShowCount, Shown);
     ASSERT_EQ(Host->Messages.size(), 1u);
     const TModelMessage& Line = Host->Messages[0];
     EXPECT_TRUE(Line.Tool);
