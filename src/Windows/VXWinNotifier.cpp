@@ -26,23 +26,25 @@ TWinNotifier::TWinNotifier(const std::string& Name, const char* OwnClassName) {
     ReportLastErrorAs(OwnClassName);
     return;
   }
-  WNDPROC Entry;
   try {
-    Entry = CreateObjectWndProc(MakeMethod<&TWinNotifier::WndProc>(this));
+    FEntry = CreateObjectWndProc(MakeMethod<&TWinNotifier::WndProc>(this));
   } catch (...) {
     DestroyWindow(FHandle);
     UnregisterClassA(FWindowClassName.c_str(), HInstance());
     throw;
   }
-  SetWindowLongPtrA(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Entry));
+  SetWindowLongPtrA(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FEntry));
   SetWindowLongPtrA(FHandle, GWL_USERDATA, UserDataMarker);
 }
 
 TWinNotifier::~TWinNotifier() {
   if (FHandle) {
-    SetWindowLongPtrA(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcA));
+    // The entry is reused only when the window certainly no longer calls it.
+    const bool EntryUnused =
+        SetWindowLongPtrA(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcA)) != 0;
     DestroyWindow(FHandle);
     FHandle = nullptr;
+    if (FEntry && EntryUnused) FreeObjectWndProc(FEntry);
   }
   UnregisterClassA(FWindowClassName.c_str(), HInstance());
 }

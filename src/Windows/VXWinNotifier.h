@@ -28,7 +28,8 @@ class TWinNotifier : public TObject {
   // Destroys the window and unregisters the class (which fails, harmlessly,
   // while another window of the class exists). The window's procedure is
   // put back to the default one first, so no message can reach the freed
-  // object even if the window outlives it.
+  // object even if the window outlives it; the object's entry is then given
+  // back for reuse.
   ~TWinNotifier() override;
 
   // Called once per WM_COPYDATA with CopyData filled and Handled false;
@@ -69,4 +70,5 @@ class TWinNotifier : public TObject {
   DWORD FProcessId = 0;
   std::string FWindowClassName;
   HWND FHandle = nullptr;
+  WNDPROC FEntry = nullptr;
 };

@@ -120,9 +120,9 @@ bool ForceForegroundWindow(HWND Window) {
 
 // ---- Window procedure entries ------------------------------------------------------
 //
-// A block is one 4096-byte page of code: a header (the block allocated before
-// it, the address of its slots, the address of the dispatcher), one shared
-// piece of code and 314 entries of 10 bytes. Entry I is
+// A block is one 4096-byte page of code and its slots in ordinary memory. The
+// page holds a header (the address of the slots, the address of the
+// dispatcher), one shared piece of code and 314 entries of 10 bytes. Entry I is
 //     mov eax, I ; jmp shared
 // and the shared code turns I into the address of slot I of the block and
 // jumps, without a call, to the dispatcher with the system's own arguments
@@ -130,8 +130,10 @@ bool ForceForegroundWindow(HWND Window) {
 //   x86-64 (System V): slot in r8, the dispatcher's fifth argument;
 //   i386 (stdcall window procedure): slot in ecx, the dispatcher being
 //     fastcall, so the four stack arguments are its own and it pops them.
-// The slots (bound method, free-list link) live in ordinary memory; the page
-// is written while read-write, then made read-execute for good.
+// The slots (bound method, free-list link) and the list of blocks live in
+// ordinary memory; the page is written while read-write, then made
+// read-execute for good. A freed entry goes back on the free list and is
+// handed out again before a new block is made.
 
 namespace {
 struct TWndSlot {
@@ -145,13 +147,19 @@ constexpr size_t EntriesPerBlock = 314;
 constexpr size_t EntrySize = 10;
 static_assert(sizeof(TWndSlot) < 128, "slot size is an 8-bit immediate");
 
-struct TEntryBlockHeader {
-  TEntryBlockHeader* Previous;
+// The start of a code page: what its shared code reads.
+struct TEntryPageHeader {
   TWndSlot* Slots;
   void* Dispatcher;
 };
 
-TEntryBlockHeader* BlockList = nullptr;
+struct TEntryBlock {
+  TEntryBlock* Previous;  // the block allocated before this one
+  TEntryPageHeader* Page;
+  TWndSlot Slots[EntriesPerBlock];
+};
+
+TEntryBlock* BlockList = nullptr;
 TWndSlot* FreeList = nullptr;
 TWndProcErrorHandler ErrorHandler;
 
@@ -205,7 +213,7 @@ void Put32(uint8_t*& P, uint32_t V) {
 }
 
 // Writes the shared code at P; returns the end.
-uint8_t* WriteSharedCode(uint8_t* P, TEntryBlockHeader* Header) {
+uint8_t* WriteSharedCode(uint8_t* P, TEntryPageHeader* Header) {
   const auto Slot = static_cast<uint8_t>(sizeof(TWndSlot));
 #if defined(__x86_64__)
   // mov r8, [rip + Slots]
@@ -236,9 +244,15 @@ uint8_t* WriteSharedCode(uint8_t* P, TEntryBlockHeader* Header) {
 void AllocateBlock() {
   void* Page = VirtualAlloc(nullptr, BlockSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   if (Page == nullptr) throw EOutOfMemory(SOutOfMemory);
-  auto* Slots = new TWndSlot[EntriesPerBlock]();
-  auto* Header = static_cast<TEntryBlockHeader*>(Page);
-  Header->Previous = BlockList;
+  TEntryBlock* Block;
+  try {
+    Block = new TEntryBlock();
+  } catch (...) {
+    VirtualFree(Page, 0, MEM_RELEASE);
+    throw;
+  }
+  TWndSlot* Slots = Block->Slots;
+  auto* Header = static_cast<TEntryPageHeader*>(Page);
   Header->Slots = Slots;
   Header->Dispatcher = reinterpret_cast<void*>(&DispatchEntry);
   uint8_t* Shared = reinterpret_cast<uint8_t*>(Header + 1);
@@ -251,19 +265,21 @@ void AllocateBlock() {
     Put8(P, 0xE9);  // jmp shared
     Put32(P, static_cast<uint32_t>(Shared - (P + 4)));
   }
-  static_assert(sizeof(TEntryBlockHeader) + 32 + EntriesPerBlock * EntrySize <= BlockSize,
+  static_assert(sizeof(TEntryPageHeader) + 32 + EntriesPerBlock * EntrySize <= BlockSize,
                 "a block holds its header, the shared code and its entries");
   Assert(P - Entries == static_cast<ptrdiff_t>(EntriesPerBlock * EntrySize), "entry size");
   DWORD Old;
   if (!VirtualProtect(Page, BlockSize, PAGE_EXECUTE_READ, &Old)) {
     const DWORD Error = GetLastError();
     VirtualFree(Page, 0, MEM_RELEASE);
-    delete[] Slots;
+    delete Block;
     SetLastError(Error);
     RaiseLastOSError();
   }
   FlushInstructionCache(GetCurrentProcess(), Page, BlockSize);
-  BlockList = Header;
+  Block->Previous = BlockList;
+  Block->Page = Header;
+  BlockList = Block;
   // The last entry of the block ends up first on the free list.
   for (size_t I = 0; I < EntriesPerBlock; ++I) {
     Slots[I].NextFree = FreeList;
@@ -281,15 +297,36 @@ WNDPROC CreateObjectWndProc(TWndMethod Method) {
   return Slot->Entry;
 }
 
+void FreeObjectWndProc(WNDPROC Entry) {
+  const auto Address = reinterpret_cast<uintptr_t>(Entry);
+  TWndSlot* Slot = nullptr;
+  for (TEntryBlock* Block = BlockList; Block && !Slot; Block = Block->Previous) {
+    const auto First = reinterpret_cast<uintptr_t>(Block->Slots[0].Entry);
+    const uintptr_t Index = (Address - First) / EntrySize;
+    if (Address >= First && Index < EntriesPerBlock && Block->Slots[Index].Entry == Entry)
+      Slot = &Block->Slots[Index];
+  }
+  Assert(Slot != nullptr && Slot->Method.Assigned(), "Not a window procedure entry in use");
+  Slot->Method = TWndMethod();
+  Slot->NextFree = FreeList;
+  FreeList = Slot;
+}
+
 void FinalizeWinUtils() {
   CachedModuleName.clear();
   while (BlockList) {
-    TEntryBlockHeader* Block = BlockList;
+    TEntryBlock* Block = BlockList;
     BlockList = Block->Previous;
-    delete[] Block->Slots;
-    VirtualFree(Block, 0, MEM_RELEASE);
+    VirtualFree(Block->Page, 0, MEM_RELEASE);
+    delete Block;
   }
   FreeList = nullptr;
+}
+
+size_t ObjectWndProcBlockCount() {
+  size_t Count = 0;
+  for (TEntryBlock* Block = BlockList; Block; Block = Block->Previous) ++Count;
+  return Count;
 }
 
 void SetWndProcErrorHandler(TWndProcErrorHandler Handler) { ErrorHandler = Handler; }

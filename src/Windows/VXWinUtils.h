@@ -75,9 +75,15 @@ using TWndMethod = TMethod<void(TWndMessage&)>;
 // A window procedure that hands every message to Method as a TWndMessage and
 // returns its Result; the window handle is not passed on. Entries are machine
 // code in blocks of 314, made read-execute once written; the bound method is
-// kept in ordinary memory. Entries are given back only when the module shuts
-// down (FinalizeWinUtils). EOutOfMemory when no new block can be had.
+// kept in ordinary memory. A freed entry is handed out again before a new
+// block is made; blocks are given back when the module shuts down
+// (FinalizeWinUtils). EOutOfMemory when no new block can be had.
 WNDPROC CreateObjectWndProc(TWndMethod Method);
+// Gives an entry back for reuse; no window may call it any more. Asserts
+// "Not a window procedure entry in use" for anything else.
+void FreeObjectWndProc(WNDPROC Entry);
+// The blocks of entries this module holds, each one page of code.
+size_t ObjectWndProcBlockCount();
 
 // Receives an exception that a message method let out of a window procedure
 // entry; the entry then returns the message's Result as it stands. Unset, the

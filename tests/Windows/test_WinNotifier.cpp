@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -218,6 +219,19 @@ TEST_F(WinNotifier, ThreeHundredFifteenNotifiersEachGetTheirOwnMessages) {
   }
 }
 
+// A notifier gives its window procedure entry back: any number of notifiers,
+// one after the other, keep to one block of entries. More of them than a
+// block holds (314) would need a new block if the entries were not reused.
+TEST_F(WinNotifier, NotifiersOneAfterTheOtherKeepToOneBlockOfEntries) {
+  const size_t Blocks = std::max<size_t>(ObjectWndProcBlockCount(), 1);
+  for (int I = 0; I < 400; ++I) {
+    TRecordingNotifier N("VXTest.Cycle");
+    ASSERT_EQ(SendCopyData(N.Handle(), static_cast<ULONG_PTR>(I), std::string(280, 'c')), 1);
+    ASSERT_EQ(N.Seen.size(), 1u) << "the entry reaches this notifier";
+  }
+  EXPECT_EQ(ObjectWndProcBlockCount(), Blocks);
+}
+
 #if !defined(_WIN32)
 TEST_F(WinNotifier, FailedRegistrationAndCreationAreReportedAndSurvived) {
   VXFailClassRegistration(ERROR_NOT_ENOUGH_MEMORY);
@@ -259,18 +273,21 @@ TEST_F(WinNotifier, ReportLastErrorShowsTheSystemText) {
   EXPECT_EQ(Boxes[1].Text, "System error 19088743");
 }
 
-// No entry can be had: nothing of the notifier is left behind.
+// No entry can be had: nothing of the notifier is left behind. The notifiers
+// made meanwhile hold the entries that are free (314 a block).
 TEST_F(WinNotifier, NoEntryLeavesNoWindow) {
   VXFailVirtualAlloc(true);
+  std::vector<std::unique_ptr<TWinNotifier>> Holders;
   bool Raised = false;
-  for (int I = 0; I < 315 && !Raised; ++I) {
+  for (size_t I = 0; I <= 314 * ObjectWndProcBlockCount() && !Raised; ++I) {
     try {
-      TWinNotifier N("VXTest.NoEntry");
+      Holders.push_back(std::make_unique<TWinNotifier>("VXTest.NoEntry"));
     } catch (const EOutOfMemory&) {
       Raised = true;
     }
   }
   VXFailVirtualAlloc(false);
+  Holders.clear();
   EXPECT_TRUE(Raised);
   EXPECT_EQ(FindWindowA("VEXOSW.WinNotifier.VXTest.NoEntry", nullptr), nullptr);
   EXPECT_FALSE(ClassRegistered("VEXOSW.WinNotifier.VXTest.NoEntry"));

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "MessageOf.h"
 #include "SysUtils.h"
 #include "VXWinUtils.h"
 #include "WinTestSupport.h"
@@ -321,6 +322,39 @@ TEST_F(WinUtils, ThreeHundredFifteenEntriesEachReachTheirOwnObject) {
     ASSERT_EQ(Receivers[I]->Got.size(), 1u) << I;
     EXPECT_EQ(Receivers[I]->Got[0].WParam, static_cast<WPARAM>(I));
   }
+  // Given back and made again: the same blocks serve.
+  const size_t Blocks = ObjectWndProcBlockCount();
+  for (WNDPROC E : Entries) FreeObjectWndProc(E);
+  for (int I = 0; I < Count; ++I)
+    Entries[I] = CreateObjectWndProc(MakeMethod<&TReceiver::WndProc>(Receivers[I].get()));
+  EXPECT_EQ(ObjectWndProcBlockCount(), Blocks);
+  for (int I = 0; I < Count; ++I)
+    EXPECT_EQ(CallWindowProcA(Entries[I], W.Handle, WM_USER, 0, 0), 1000 + I);
+  for (WNDPROC E : Entries) FreeObjectWndProc(E);
+}
+
+TEST_F(WinUtils, AFreedEntryServesItsNextObject) {
+  TReceiver First, Second;
+  First.Answer = 1;
+  Second.Answer = 2;
+  WNDPROC Entry = CreateObjectWndProc(MakeMethod<&TReceiver::WndProc>(&First));
+  const size_t Blocks = ObjectWndProcBlockCount();
+  FreeObjectWndProc(Entry);
+  EXPECT_EQ(CreateObjectWndProc(MakeMethod<&TReceiver::WndProc>(&Second)), Entry)
+      << "the entry freed last is handed out first";
+  EXPECT_EQ(ObjectWndProcBlockCount(), Blocks);
+  EXPECT_TRUE(PageIsExecuteRead(reinterpret_cast<void*>(Entry)));
+  TRecordingWindow W;
+  EXPECT_EQ(CallWindowProcA(Entry, W.Handle, WM_USER, 0, 0), 2);
+  EXPECT_TRUE(First.Got.empty());
+
+  // Only an entry in use can be given back.
+  FreeObjectWndProc(Entry);
+  const WNDPROC NoEntries[] = {Entry, nullptr, &DefWindowProcA,
+                               reinterpret_cast<WNDPROC>(reinterpret_cast<uintptr_t>(Entry) + 1)};
+  for (WNDPROC E : NoEntries)
+    EXPECT_EQ(MessageOf<EAssertionFailed>([&] { FreeObjectWndProc(E); }),
+              "Not a window procedure entry in use");
 }
 
 // An exception that a method lets out goes to the handler; the entry returns
@@ -372,13 +406,14 @@ TEST_F(WinUtils, UnhandledEntryExceptionIsShownAndTheProgramGoesOn) {
   }
 }
 
-// No new block: EOutOfMemory, and the free list is not damaged.
+// No new block: EOutOfMemory, and the free list is not damaged. The free
+// entries (314 a block) are used up first.
 TEST_F(WinUtils, NoNewBlockRaisesOutOfMemory) {
   TReceiver R;
   const TWndMethod M = MakeMethod<&TReceiver::WndProc>(&R);
   VXFailVirtualAlloc(true);
   bool Raised = false;
-  for (int I = 0; I < 315 && !Raised; ++I) {
+  for (size_t I = 0; I <= 314 * ObjectWndProcBlockCount() && !Raised; ++I) {
     try {
       CreateObjectWndProc(M);
     } catch (const EOutOfMemory&) {
