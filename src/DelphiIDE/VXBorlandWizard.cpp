@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Forms.h"
 #include "ToolsAPI.h"
 #include "VXBorlandIDE.h"
 #include "VXDelphiIDE.h"
@@ -12,6 +13,19 @@
 TVXIDEConfig* Config = nullptr;
 TVXIDEStringTranslation* Translation = nullptr;
 TDelphiIDE* WizardInstance = nullptr;
+
+namespace {
+// No exception crosses a window procedure of the system: one that the
+// plug-in's windows let out goes to the host application's exception
+// handling. Without an application the dispatcher shows it itself.
+void ShowWndProcError(void*, const std::exception& E) {
+  Assert(::Application != nullptr);
+  if (const auto* Error = dynamic_cast<const Exception*>(&E))
+    ::Application->ShowException(*Error);
+  else
+    ::Application->ShowException(Exception(E.what()));
+}
+}  // namespace
 
 void InstallWizard() {
   // The new settings and translation become the plug-in's only once it is
@@ -33,10 +47,12 @@ void InstallWizard() {
   }
   NewTranslation.release();
   NewConfig.release();
+  SetWndProcErrorHandler(TWndProcErrorHandler(nullptr, &ShowWndProcError));
   WizardInstance->AttachObservers();
 }
 
 void UninstallWizard() {
+  SetWndProcErrorHandler(TWndProcErrorHandler());
   if (WizardInstance) {
     TDelphiIDE* Wizard = WizardInstance;
     WizardInstance = nullptr;

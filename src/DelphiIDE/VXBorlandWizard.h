@@ -32,9 +32,11 @@ extern "C" VX_WIZARD_EXPORT bool VX_STDCALL INITWIZARD0001(IInterface* Services,
 // The termination procedure handed to the host: runs UninstallWizard.
 void WizardTerminate();
 // Creates the settings object, the translation table and the wizard object,
-// and applies the settings.
+// routes the errors of the module's window procedures to the host
+// application's exception handling, and applies the settings.
 void InstallWizard();
-// Frees the wizard object, the translation table and the settings object, in
+// Gives the window procedures' errors back to the dispatcher's own box, then
+// frees the wizard object, the translation table and the settings object, in
 // that order; references already null are skipped.
 void UninstallWizard();
 
