@@ -108,9 +108,12 @@ void DefaultReporter(const std::string& ClassNames) {
 // destroyed after them, so that their teardown can still free singletons.
 class TSingletonRegistry {
  public:
+  // Leftovers are reported when the module is unloaded while the process goes
+  // on, or when the process ends normally; a process that ends with a failure
+  // has said what went wrong.
   ~TSingletonRegistry() {
     std::string Names = ClassNames();
-    if (Names.empty() || !Reporter) return;
+    if (Names.empty() || !Reporter || ProcessEndingWithError()) return;
     try {
       Reporter(Names);
     } catch (...) {
@@ -131,6 +134,13 @@ class TSingletonRegistry {
 };
 
 __attribute__((init_priority(1000))) TSingletonRegistry Registry;
+
+// Made right after the registry, so that the registry knows at its
+// destruction whether the process is ending with a failure.
+struct TProcessEndWatch {
+  TProcessEndWatch() { WatchProcessEnd(); }
+};
+__attribute__((init_priority(1001))) TProcessEndWatch ProcessEndWatch;
 }  // namespace
 
 TSingletonReporter SetSingletonReporter(TSingletonReporter Reporter) {

@@ -122,8 +122,10 @@ T* TVXSingleton::Construct(A&&... Args) {
   return Instance;
 }
 
-// Unreleased singletons when the module unloads: the registry reports the
-// registered class names, separated by ", ", to this function (the default
+// Unreleased singletons when the module unloads, unless the process is ending
+// with a failure (where that can be known: ProcessEndingWithError): the
+// registry reports the registered class names, separated by ", ", to this
+// function (the default
 // writes "Unreleased singletons: A, B" as one line on stderr). A module may
 // set its own; the previous one is returned. An error raised by the reporter
 // is dropped (the module is being unloaded).

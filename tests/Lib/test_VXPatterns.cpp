@@ -346,6 +346,19 @@ TEST(SingletonRegistry, ReportsLeftoversAtExitOnStderr) {
       ::testing::ExitedWithCode(0), "Unreleased singletons: TCounted, TSubCounted");
 }
 
+#if !defined(_WIN32)
+// A process that ends with a failure is not told of its leftovers as well.
+// (A Windows library cannot know the exit code while it shuts down.)
+TEST(SingletonRegistry, AFailingEndReportsNothing) {
+  EXPECT_EXIT(
+      {
+        TVXSingleton::Construct<TCounted>(1);
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(3), "^$");
+}
+#endif
+
 // A module of its own leaves two singletons registered and is unloaded: its
 // registry reports them through the reporter it was given, and the process
 // goes on.

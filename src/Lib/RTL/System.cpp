@@ -1,6 +1,7 @@
 #include "System.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "SysUtils.h"
 
@@ -11,6 +12,27 @@ void Assert(bool Condition, const char* Message) {
 }
 
 void RaiseIntfCastError() { throw EIntfCastError(SIntfCastError); }
+
+#if defined(_WIN32)
+void WatchProcessEnd() {}
+bool ProcessEndingWithError() { return false; }
+#else
+namespace {
+// Set once exit() runs its handlers: the status it was given.
+bool Exiting = false;
+int ExitStatus = 0;
+
+void NoteExit(int Status, void*) {
+  Exiting = true;
+  ExitStatus = Status;
+}
+}  // namespace
+
+// The handler lives in this library, which is never unloaded (it is linked
+// with -z nodelete), so it may outlive the module that registered it.
+void WatchProcessEnd() { on_exit(&NoteExit, nullptr); }
+bool ProcessEndingWithError() { return Exiting && ExitStatus != 0; }
+#endif
 
 namespace {
 int HexDigit(char C) {

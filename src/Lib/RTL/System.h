@@ -193,6 +193,19 @@ TIntf<T> CastIntf(IInterface* Obj, const TGUID& IID) {
   return R;
 }
 
+// How the process ends, for a module's shut-down code that must tell a
+// failing end from a normal one, or from an unload while the process goes on.
+// WatchProcessEnd makes the process's exit status known from then on to the
+// shut-down of every static object made before the call: the C library hands
+// the status to an on_exit handler, and exit handlers run in the reverse order
+// of their registration. ProcessEndingWithError is true once exit() is under
+// way with a non-zero status. On Windows the exit code cannot be known there:
+// a library shuts down before the process's exit code is set (it still reads
+// STILL_ACTIVE), and the C run-time keeps it to itself; the answer is always
+// false.
+VXRTL_API void WatchProcessEnd();
+VXRTL_API bool ProcessEndingWithError();
+
 // Failed checks raise EAssertionFailed with the check's own text, in every
 // build type.
 VXRTL_API void Assert(bool Condition, const char* Message = "Assertion failure");
