@@ -99,10 +99,16 @@ bool IsExistingFile(const std::string& Path) {
 }
 
 LRESULT SendMessageIfResponding(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  DWORD_PTR Ignored = 0;
-  if (SendMessageTimeoutA(Window, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, 2000, &Ignored) == 0)
+  DWORD_PTR Result = 0;
+  if (SendMessageTimeoutA(Window, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, 2000, &Result) == 0)
     return 0;
-  return SendMessageA(Window, Msg, WParam, LParam);
+  // A window that answered the probe may still take its time over the
+  // message; this thread handles messages sent to it meanwhile, as with
+  // SendMessageA, but waits no longer than the message's limit.
+  if (SendMessageTimeoutA(Window, Msg, WParam, LParam, SMTO_NORMAL | SMTO_ABORTIFHUNG,
+                          SendMessageLimitMs, &Result) == 0)
+    return 0;
+  return static_cast<LRESULT>(Result);
 }
 
 bool ForceForegroundWindow(HWND Window) {

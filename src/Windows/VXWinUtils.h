@@ -42,8 +42,11 @@ void ResetModuleFileName(HMODULE Module);
 bool IsExistingFile(const std::string& Path);
 
 // Sends Msg only when Window answers a WM_NULL probe within 2000 ms
-// (SMTO_BLOCK | SMTO_ABORTIFHUNG); 0 when it does not, else what the
+// (SMTO_BLOCK | SMTO_ABORTIFHUNG), and then waits for its answer at most
+// SendMessageLimitMs (SMTO_ABORTIFHUNG): another process cannot hold the
+// caller's thread up for good. 0 when either wait fails, else what the
 // window's procedure returned.
+constexpr UINT SendMessageLimitMs = 5000;
 LRESULT SendMessageIfResponding(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam);
 
 // Brings Window to the foreground, attaching to the input of the current

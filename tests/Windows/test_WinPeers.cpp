@@ -12,11 +12,16 @@
 
 namespace {
 
-// Takes only 280-byte records, as the listener does, and keeps what came.
+// Takes only 280-byte records, as the listener does, and keeps what came and
+// what each handshake answered.
 class TPeerNotifier : public TWinNotifier {
   VX_CLASS(TPeerNotifier)
  public:
   explicit TPeerNotifier(const std::string& Name) : TWinNotifier(Name, StaticClassName()) {}
+  void WndProc(TWndMessage& Message) override {
+    TWinNotifier::WndProc(Message);
+    if (Message.Msg == WM_USER) Handshakes.push_back(Message.Result);
+  }
   void DoCopyData() override {
     Sizes.push_back(CopyData().cbData);
     DwData.push_back(CopyData().dwData);
@@ -26,6 +31,7 @@ class TPeerNotifier : public TWinNotifier {
   std::vector<DWORD> Sizes;
   std::vector<ULONG_PTR> DwData;
   std::vector<std::string> Bytes;
+  std::vector<LRESULT> Handshakes;
 };
 
 // The pattern vxwinpeer sends in a record of Size bytes.
@@ -56,21 +62,27 @@ class TPeer {
     CloseHandle(Info.hThread);
     CloseHandle(Info.hProcess);
   }
-  // Handles this thread's messages (the peer's sends among them) until the
-  // peer ends, for at most 60 s; its exit code, or -1.
-  int WaitHandlingMessages() {
+  // Handles this thread's messages (the peer's sends among them) until Done
+  // holds or the peer ends, for at most 60 s; whether Done holds.
+  template <typename F>
+  bool HandleMessagesUntil(F Done) {
     const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < Deadline) {
-      DWORD R = MsgWaitForMultipleObjects(1, &Info.hProcess, FALSE, 1000, QS_ALLINPUT);
-      if (R == WAIT_OBJECT_0) {
-        DWORD Code = 0;
-        GetExitCodeProcess(Info.hProcess, &Code);
-        return static_cast<int>(Code);
-      }
+    while (!Done() && std::chrono::steady_clock::now() < Deadline) {
+      if (MsgWaitForMultipleObjects(1, &Info.hProcess, FALSE, 1000, QS_ALLINPUT) == WAIT_OBJECT_0)
+        break;
       MSG M;
       while (PeekMessageA(&M, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&M);
     }
-    return -1;
+    return Done();
+  }
+  bool Running() const { return WaitForSingleObject(Info.hProcess, 0) == WAIT_TIMEOUT; }
+  // Handles this thread's messages until the peer ends, for at most 60 s;
+  // its exit code, or -1.
+  int WaitHandlingMessages() {
+    if (!HandleMessagesUntil([this] { return !Running(); })) return -1;
+    DWORD Code = 0;
+    GetExitCodeProcess(Info.hProcess, &Code);
+    return static_cast<int>(Code);
   }
 
   bool Started = false;
@@ -114,6 +126,26 @@ TEST_F(WinPeers, ThreeHundredFifteenNotifiersEachGetTheirOwnRecord) {
     ASSERT_EQ(All[I]->DwData.size(), 1u) << I;
     EXPECT_EQ(All[I]->DwData[0], static_cast<ULONG_PTR>(I));
   }
+}
+
+// The peer keeps the handshake's reply waiting until it is let go, which the
+// test does only once the handshake has been answered: the listener's thread
+// gives up on the reply after a few seconds, answers 0 and goes on handling
+// its messages. (Waiting for the reply, it would get the peer's 77 only when
+// the peer gives up by itself, after 30 s.)
+TEST_F(WinPeers, APeerThatKeepsTheHandshakesReplyWaitingHoldsTheListenerUpOnlyBriefly) {
+  TPeerNotifier N(Unique("VXTest.SlowPeer"));
+  const std::string ReleaseName = N.WindowClassName() + ".release";
+  HANDLE Release = CreateEventA(nullptr, TRUE, FALSE, ReleaseName.c_str());
+  ASSERT_TRUE(Release);
+  TPeer Peer("slow \"" + N.WindowClassName() + "\" \"" + ReleaseName + "\"");
+  ASSERT_TRUE(Peer.Started);
+  EXPECT_TRUE(Peer.HandleMessagesUntil([&] { return !N.Handshakes.empty(); }));
+  SetEvent(Release);
+  ASSERT_EQ(N.Handshakes.size(), 1u);
+  EXPECT_EQ(N.Handshakes[0], 0) << "the reply was not given up on";
+  EXPECT_EQ(Peer.WaitHandlingMessages(), 0) << "the peer's own checks";
+  CloseHandle(Release);
 }
 
 // The peer's thread waits on an event and handles no message: the probe

@@ -167,6 +167,23 @@ TEST_F(WinUtils, SendMessageIfRespondingToAHungWindowSendsNothing) {
   EXPECT_EQ(SendMessageIfResponding(Target.Handle, WM_USER + 1, 0, 0), 0);
   EXPECT_TRUE(Target.Received.empty());
 }
+
+// A window that answers the probe and then hangs over the message itself:
+// the wait for its answer has a limit too (real time-outs: test_WinPeers).
+TEST_F(WinUtils, SendMessageIfRespondingGivesUpOnAWindowThatHangsAfterTheProbe) {
+  static int Messages;
+  Messages = 0;
+  TRecordingWindow Target;
+  SetWindowLongPtrA(Target.Handle, GWLP_WNDPROC,
+                    reinterpret_cast<LONG_PTR>(+[](HWND H, UINT Msg, WPARAM, LPARAM) -> LRESULT {
+                      ++Messages;
+                      if (Msg == WM_NULL) VXSetWindowHung(H, true);
+                      return 5;
+                    }));
+  EXPECT_EQ(SendMessageIfResponding(Target.Handle, WM_USER + 1, 0, 0), 0);
+  EXPECT_EQ(Messages, 1) << "the probe only";
+  SetWindowLongPtrA(Target.Handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcA));
+}
 #endif
 
 // ---- Foreground ----------------------------------------------------------------------

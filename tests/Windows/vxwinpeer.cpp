@@ -12,6 +12,9 @@
 //                                 READY, stay busy (handle no message) until the
 //                                 event RELEASE, then answer WM_APP + 2 with 100
 //                                 plus the number of WM_APP + 1 received, and end
+//   vxwinpeer slow CLASS RELEASE  send the notifier of class CLASS the WM_USER
+//                                 handshake and keep its reply waiting until the
+//                                 event RELEASE; the handshake must answer 0
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -39,6 +42,19 @@ LRESULT CALLBACK AskerProc(HWND H, UINT Msg, WPARAM WP, LPARAM LP) {
     ++Reply.Count;
     Reply.From = WP;
     Reply.Data = *reinterpret_cast<const COPYDATASTRUCT*>(LP);
+    return ReplyAnswer;
+  }
+  return DefWindowProcA(H, Msg, WP, LP);
+}
+
+// The handshake's reply to a window that takes its time: it waits for the
+// event until the test lets it go.
+HANDLE SlowRelease = nullptr;
+
+LRESULT CALLBACK SlowAskerProc(HWND H, UINT Msg, WPARAM WP, LPARAM LP) {
+  if (Msg == WM_COPYDATA) {
+    ++Reply.Count;
+    WaitForSingleObject(SlowRelease, 30000);
     return ReplyAnswer;
   }
   return DefWindowProcA(H, Msg, WP, LP);
@@ -109,6 +125,20 @@ int Many(const std::string& Prefix, int Count) {
   return 0;
 }
 
+int Slow(const std::string& Class, const char* ReleaseName) {
+  SlowRelease = OpenEventA(SYNCHRONIZE, FALSE, ReleaseName);
+  if (!SlowRelease) return Failed(40, "event");
+  HWND Notifier = FindWindowA(Class.c_str(), nullptr);
+  if (!Notifier) return Failed(41, "no window of class " + Class);
+  HWND Asker = MakeWindow("VXTest.SlowAsker", &SlowAskerProc);
+  if (!Asker) return Failed(42, "own window");
+  const LRESULT R = SendMessageA(Notifier, WM_USER, reinterpret_cast<WPARAM>(Asker), 0);
+  if (Reply.Count != 1) return Failed(43, "replies: " + std::to_string(Reply.Count));
+  if (R != 0) return Failed(44, "the listener waited for the reply: " + std::to_string(R));
+  DestroyWindow(Asker);
+  return 0;
+}
+
 int Busy(const std::string& Class, const char* ReadyName, const char* ReleaseName) {
   HANDLE Ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, ReadyName);
   HANDLE Release = OpenEventA(SYNCHRONIZE, FALSE, ReleaseName);
@@ -132,6 +162,9 @@ int main(int argc, char** argv) {
   if (Mode == "talk" && argc == 4) return Talk(argv[2], std::strtoul(argv[3], nullptr, 10));
   if (Mode == "many" && argc == 4) return Many(argv[2], std::atoi(argv[3]));
   if (Mode == "busy" && argc == 5) return Busy(argv[2], argv[3], argv[4]);
-  std::fprintf(stderr, "usage: vxwinpeer talk CLASS PID | many PREFIX COUNT | busy CLASS READY RELEASE\n");
+  if (Mode == "slow" && argc == 4) return Slow(argv[2], argv[3]);
+  std::fprintf(stderr,
+               "usage: vxwinpeer talk CLASS PID | many PREFIX COUNT | busy CLASS READY RELEASE"
+               " | slow CLASS RELEASE\n");
   return 64;
 }
