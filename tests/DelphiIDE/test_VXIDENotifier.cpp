@@ -145,6 +145,9 @@ TEST_F(Listener, BeforeItsVersionIsSetItTakesOnlyRequestsForAnyVersion) {
 TEST_F(Listener, FileNameEndsAtTheFirstZeroOrFillsAllItsBytes) {
   TIDENotifyRec R = IDENotifyRequest("", 1, 1);
   std::memset(R.FileName, 'a', sizeof R.FileName);
+  // Non-zero bytes follow the name: it ends with its 262 bytes all the same.
+  R.Flags = 0xFE;
+  R.Reserved1 = 'b';
   EXPECT_EQ(Send(Notifier->Handle(), R), 1);
   R.FileName[5] = 0;
   EXPECT_EQ(Send(Notifier->Handle(), R), 1);
