@@ -58,6 +58,16 @@ class Listener : public ::testing::Test {
     if (Failure) throw EConvertError(Failure);
   }
 
+  // The other window takes the foreground, as another program may have it.
+  void GiveForegroundToOther() {
+    ASSERT_TRUE(SetForegroundWindow(Other));
+    ASSERT_EQ(GetForegroundWindow(), Other);
+  }
+  // A handler that notes the foreground window and gives the foreground away.
+  void GiveAwayForeground(const std::string&, int32_t, int32_t) {
+    ForegroundInHandler = GetForegroundWindow();
+    SetForegroundWindow(Other);
+  }
 #if !defined(_WIN32)
   // Successful SetForegroundWindow calls for the target, as the stand-in saw them.
   int ForegroundCalls() const {
@@ -66,7 +76,6 @@ class Listener : public ::testing::Test {
       if (E.Kind == VXForegroundEvent::SetForeground && E.Window == Target) ++Count;
     return Count;
   }
-  void GiveAwayForeground(const std::string&, int32_t, int32_t) { VXSetForegroundWindow(Other); }
 #endif
 
   TTestHost Host{9};
@@ -75,6 +84,7 @@ class Listener : public ::testing::Test {
   std::unique_ptr<TIDENotifier> Notifier;
   std::vector<TCall> Calls;
   const char* Failure = nullptr;
+  HWND ForegroundInHandler = nullptr;
 };
 
 TEST_F(Listener, PreparesItsRequestBufferAndTakesTheForegroundWindow) {
@@ -157,6 +167,7 @@ TEST_F(Listener, FileNameEndsAtTheFirstZeroOrFillsAllItsBytes) {
 }
 
 TEST_F(Listener, OtherFlagBitsAndReservedBytesChangeNothing) {
+  GiveForegroundToOther();
   TIDENotifyRec R = IDENotifyRequest("Unit2.pas", 7, 8);
   R.Flags = 0xFE;
   R.Reserved1 = 0xFF;
@@ -164,6 +175,7 @@ TEST_F(Listener, OtherFlagBitsAndReservedBytesChangeNothing) {
   EXPECT_EQ(Send(Notifier->Handle(), R), 1);
   ASSERT_EQ(Calls.size(), 1u);
   EXPECT_EQ(Calls[0].FileName, "Unit2.pas");
+  EXPECT_EQ(GetForegroundWindow(), Other);
 #if !defined(_WIN32)
   EXPECT_EQ(ForegroundCalls(), 0);
 #endif
@@ -174,32 +186,46 @@ TEST_F(Listener, WithoutAHandlerItStillAnswersOne) {
   EXPECT_EQ(Send(Notifier->Handle(), IDENotifyRequest("x.pas", 1, 1)), 1);
 }
 
-#if !defined(_WIN32)
 TEST_F(Listener, ForegroundFlagBringsTheWindowForwardAroundTheHandler) {
   // For an edit the window comes forward before the handler and again after
   // it; to see the second time, the handler gives the foreground away. The
-  // windows share a thread, so each time is one SetForegroundWindow.
-  VXSetForegroundWindow(Other);
+  // windows share a thread, so natively each time is one SetForegroundWindow.
+  GiveForegroundToOther();
+#if !defined(_WIN32)
+  VXResetStandIn();
+#endif
   Notifier->OnEditRequest = MakeMethod<&Listener::GiveAwayForeground>(this);
   EXPECT_EQ(Send(Notifier->Handle(),
                  IDENotifyRequest("x.pas", 1, 1, 0, 0, IDENotifyForeground)),
             1);
+  EXPECT_EQ(ForegroundInHandler, Target) << "forward before the handler";
+  EXPECT_EQ(GetForegroundWindow(), Target) << "and again after it";
+#if !defined(_WIN32)
   EXPECT_EQ(ForegroundCalls(), 2);
+#endif
+  GiveForegroundToOther();
+#if !defined(_WIN32)
   VXResetStandIn();
-  VXSetForegroundWindow(Other);
+#endif
+  ForegroundInHandler = nullptr;
   EXPECT_EQ(Send(Notifier->Handle(),
                  IDENotifyRequest("x.pas", 1, 1, 0, 1, IDENotifyForeground)),
             1);
+  EXPECT_EQ(ForegroundInHandler, nullptr) << "command 1 edits nothing";
+  EXPECT_EQ(GetForegroundWindow(), Target);
+#if !defined(_WIN32)
   EXPECT_EQ(ForegroundCalls(), 1);
-}
 #endif
+}
 
 TEST_F(Listener, WithoutAForegroundWindowTheFlagDoesNothing) {
+  GiveForegroundToOther();
   Notifier->ForegroundWindow = nullptr;
   EXPECT_EQ(Send(Notifier->Handle(),
                  IDENotifyRequest("x.pas", 1, 1, 0, 0, IDENotifyForeground)),
             1);
   EXPECT_EQ(Calls.size(), 1u);
+  EXPECT_EQ(GetForegroundWindow(), Other);
 #if !defined(_WIN32)
   EXPECT_EQ(ForegroundCalls(), 0);
 #endif
