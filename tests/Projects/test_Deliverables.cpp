@@ -434,11 +434,15 @@ TEST_P(Deliverable, ForegroundFlagBringsTheIDEForward) {
 #endif
 }
 
+// A failure is reported with the IDE brought forward, from wherever the
+// foreground was; an opened file brings nothing forward by itself.
 TEST_P(Deliverable, FailedRequestsAreReportedInTheIDE) {
   const std::string Project = Folder.Write("Project1.DPR", "program Project1;\n");
+  const std::string Package = Folder.Write("Package1.dpk", "package Package1;\n");
   const std::string Missing = Folder.Path("Missing.pas");
   Install();
   HWND W = Listener();
+  const HWND Other = MakeAppWindow();
   struct TCase {
     const char* Name;
     std::string File;
@@ -447,7 +451,9 @@ TEST_P(Deliverable, FailedRequestsAreReportedInTheIDE) {
   };
   const TCase Cases[] = {
       {"project while debugging", Project, 1, Message1},
+      {"package while debugging", Package, 1, Message1},
       {"project while not debugging", Project, 0, nullptr},
+      {"package while not debugging", Package, 0, nullptr},
       {"missing file", Missing, 0, Message2},
   };
   for (const TCase& C : Cases) {
@@ -455,14 +461,17 @@ TEST_P(Deliverable, FailedRequestsAreReportedInTheIDE) {
     Host->Messages.clear();
     Host->MessageBoxes.clear();
     Host->SetProcessCount(C.Processes);
+    ASSERT_TRUE(SetForegroundWindow(Other));
     const int64_t Shown = Host->ShowCount;
     EXPECT_EQ(Send(W, IDENotifyRequest(C.File, 42, 5)), 1);
     if (!C.Message) {
       EXPECT_GT(Host->ShowCount, Shown);
       EXPECT_TRUE(Host->Messages.empty());
       EXPECT_TRUE(Host->MessageBoxes.empty());
+      EXPECT_EQ(GetForegroundWindow(), Other);
       continue;
     }
+    EXPECT_EQ(GetForegroundWindow(), AppWindow);
     EXPECT_EQ(Host->ShowCount, Shown);
     ASSERT_EQ(Host->Messages.size(), 1u);
     const TModelMessage& Line = Host->Messages[0];
@@ -477,6 +486,7 @@ TEST_P(Deliverable, FailedRequestsAreReportedInTheIDE) {
     EXPECT_EQ(Host->MessageBoxes[0].Caption, "VEXO Software IDE Wizard");
     EXPECT_EQ(Host->MessageBoxes[0].Flags, 16);
   }
+  DestroyWindow(Other);
 }
 
 TEST_P(Deliverable, ColumnBeyondTheEditorsRangeGoesToTheNearestOne) {
