@@ -256,6 +256,28 @@ TEST_P(Deliverable, NullServicesGiveFalseAndCreateNothing) {
   Terminate = nullptr;
 }
 
+// Another host's services root is a valid services object, but not the one
+// the host holds: refused before anything is made.
+TEST_P(Deliverable, AnotherServicesObjectThanTheHostsIsRefused) {
+  StartHost(GetParam().Version);
+  TTestHost Stranger(GetParam().Version);
+  Load();
+  TWizardTerminateProc Untouched = reinterpret_cast<TWizardTerminateProc>(&MakeAppWindow);
+  Terminate = Untouched;
+  try {
+    Entry(Stranger.Services(), nullptr, &Terminate);
+    ADD_FAILURE() << "the entry call succeeded";
+  } catch (const EAssertionFailed& E) {
+    EXPECT_STREQ(E.what(), "Assertion failure");
+  }
+  EXPECT_EQ(Terminate, Untouched);
+  EXPECT_TRUE(ListenerWindows().empty());
+  EXPECT_EQ(PluginMenu(), nullptr);
+  EXPECT_EQ(Host->LiveReferences(), StartReferences);
+  EXPECT_EQ(Stranger.LiveReferences(), 0);
+  Terminate = nullptr;
+}
+
 TEST_P(Deliverable, DefaultSettingsBuildTheMenuWithoutInsertingItAndListen) {
   Install();
   EXPECT_EQ(PluginMenu(), nullptr);
