@@ -288,8 +288,24 @@ BOOL WINAPI IsWindow(HWND hWnd) {
 }
 
 HWND WINAPI FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName) {
+  return FindWindowExA(nullptr, nullptr, lpClassName, lpWindowName);
+}
+
+// Top-level windows only (a parent is refused), the newest first.
+HWND WINAPI FindWindowExA(HWND hWndParent, HWND hWndChildAfter, LPCSTR lpClassName,
+                          LPCSTR lpWindowName) {
   TGuard G(Lock());
-  for (auto It = CreationOrder.rbegin(); It != CreationOrder.rend(); ++It) {
+  if (hWndParent) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto It = CreationOrder.rbegin();
+  if (hWndChildAfter) {
+    It = std::find(CreationOrder.rbegin(), CreationOrder.rend(), hWndChildAfter);
+    if (It == CreationOrder.rend()) return nullptr;
+    ++It;
+  }
+  for (; It != CreationOrder.rend(); ++It) {
     TWindow* W = Find(*It);
     if (W->Parent) continue;
     if (lpClassName && !ClassNameIs(*W->Class, lpClassName)) continue;

@@ -354,6 +354,8 @@ VXWIN_API HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCST
 VXWIN_API BOOL WINAPI DestroyWindow(HWND hWnd);
 VXWIN_API BOOL WINAPI IsWindow(HWND hWnd);
 VXWIN_API HWND WINAPI FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName);
+VXWIN_API HWND WINAPI FindWindowExA(HWND hWndParent, HWND hWndChildAfter, LPCSTR lpClassName,
+                                    LPCSTR lpWindowName);
 VXWIN_API LONG_PTR WINAPI GetWindowLongPtrA(HWND hWnd, int nIndex);
 VXWIN_API LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
 VXWIN_API DWORD WINAPI GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId);

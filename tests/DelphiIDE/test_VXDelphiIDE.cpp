@@ -9,11 +9,13 @@
 #include "ActnList.h"
 #include "TestDir.h"
 #include "TestHost.h"
+#include "TestWindow.h"
 #include "VXAutoHider.h"
 #include "VXBorlandWizard.h"
 #include "VXDelphiIDE.h"
 #include "VXIDEConfig.h"
 #include "VXIDENotifier.h"
+#include "VXIDENotifyRec.h"
 
 namespace {
 
@@ -74,10 +76,13 @@ TEST_F(Wizard, ApplyingTheSettingsAgainLeavesOneListener) {
   ASSERT_NE(First, nullptr);
   Reload("[Main]\nListenNotify=1\n[IDE Menu]\nMenuCaption=Other\n");
   ASSERT_NE(WizardInstance->Notifier(), nullptr);
+  EXPECT_EQ(ProcessWindowsOfClass(IDENotifierClassName),
+            std::vector<HWND>{WizardInstance->Notifier()->Handle()});
   EXPECT_EQ(WizardInstance->Notifier()->IDEVersion, 7);
   EXPECT_EQ(WizardInstance->TopMenuItem()->Caption(), "Other");
   Reload("[Main]\nListenNotify=0\n");
   EXPECT_EQ(WizardInstance->Notifier(), nullptr);
+  EXPECT_TRUE(ProcessWindowsOfClass(IDENotifierClassName).empty());
 }
 
 TEST_F(Wizard, AutoHideFollowsTheSetting) {

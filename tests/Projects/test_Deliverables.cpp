@@ -110,22 +110,7 @@ class TLibrary {
 #endif
 };
 
-// The listener windows of this process (other test programs may run at the
-// same time under one Wine server).
-std::vector<HWND> ListenerWindows() {
-  std::vector<HWND> Found;
-#if defined(_WIN32)
-  HWND W = nullptr;
-  while ((W = FindWindowExA(nullptr, W, IDENotifierClassName, nullptr)) != nullptr) {
-    DWORD Process = 0;
-    GetWindowThreadProcessId(W, &Process);
-    if (Process == GetCurrentProcessId()) Found.push_back(W);
-  }
-#else
-  if (HWND W = FindWindowA(IDENotifierClassName, nullptr)) Found.push_back(W);
-#endif
-  return Found;
-}
+std::vector<HWND> ListenerWindows() { return ProcessWindowsOfClass(IDENotifierClassName); }
 
 // Sends the record as Size bytes (a longer size sends zero bytes after it).
 LRESULT Send(HWND Window, const TIDENotifyRec& R, DWORD Size = IDENotifyRecSize) {

@@ -45,6 +45,15 @@ TEST_F(WinApi, ClassLifetime) {
   HWND W = MakeWindow("vxtest.apiclass");  // class names ignore case
   ASSERT_NE(W, nullptr);
   EXPECT_EQ(FindWindowA("VXTEST.APICLASS", nullptr), W);
+  // Every window of the class, one after the other.
+  HWND Second = MakeWindow("VXTest.ApiClass");
+  ASSERT_NE(Second, nullptr);
+  HWND Found = FindWindowExA(nullptr, nullptr, "VXTest.ApiClass", nullptr);
+  HWND Next = FindWindowExA(nullptr, Found, "VXTest.ApiClass", nullptr);
+  EXPECT_THAT((std::vector<HWND>{Found, Next}), ::testing::UnorderedElementsAre(W, Second));
+  EXPECT_EQ(FindWindowExA(nullptr, Next, "VXTest.ApiClass", nullptr), nullptr);
+  DestroyWindow(Second);
+  Destruction.clear();
   EXPECT_FALSE(UnregisterClassA("VXTest.ApiClass", HInstance()));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_HAS_WINDOWS));
 
