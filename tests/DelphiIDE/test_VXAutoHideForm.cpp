@@ -221,6 +221,17 @@ TEST_F(AutoHideForm, AFormDockedElsewhereMovesItsOutermostParent) {
   Hider->MouseMoved(1, 500);
   EXPECT_EQ(Site->Left(), 0);
   Hider.reset();
+
+  // On the top edge the site hides by its own height (700), not the form's.
+  Site->SetBounds(300, 200, 260, 700);
+  Hider.reset(CreateAutoHideForm(Inspector(), aeTop, true, true));
+  EXPECT_EQ(Site->BoundsRect(), Rect(WA.Left, 200, WA.Right, 900));
+  Hider->SetHidden(true);
+  EXPECT_EQ(Site->Top(), 3 - 700);
+  EXPECT_EQ(Inspector()->BoundsRect(), InspectorBounds);
+  Hider->SetHidden(false);
+  EXPECT_EQ(Site->Top(), 0);
+  Hider.reset();
   Inspector()->SetParent(nullptr);
 }
 
