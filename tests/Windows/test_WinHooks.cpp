@@ -79,6 +79,36 @@ TEST_F(WinHooks, UnhookThenHookInstallsANewHook) {
 #endif
 }
 
+// A hook removed behind the wrapper's back: the removal fails, and the
+// wrapper forgets the handle all the same.
+TEST_F(WinHooks, AFailedRemovalStillForgetsTheHandle) {
+  TStaticWndHook H(WH_MOUSE);
+  ASSERT_TRUE(H.Hook(&ProcA, false));
+  ASSERT_TRUE(UnhookWindowsHookEx(H.HookHandle()));
+  EXPECT_FALSE(H.Unhook());
+  EXPECT_EQ(H.HookHandle(), nullptr);
+  EXPECT_FALSE(H.Unhook()) << "nothing left to remove";
+}
+
+// A handle that is still installed can be removed once more; one that is gone
+// cannot: so the destruction's removal shows under Wine as well.
+TEST_F(WinHooks, DestroyingAHookedWrapperRemovesTheHook) {
+  auto H = std::make_unique<TStaticWndHook>(WH_MOUSE);
+  ASSERT_TRUE(H->Hook(&ProcA, false));
+  const HHOOK Handle = H->HookHandle();
+#if !defined(_WIN32)
+  const DWORD Self = GetCurrentThreadId();
+  EXPECT_EQ(VXHookCount(WH_MOUSE, Self), 1);
+#endif
+  H.reset();
+  EXPECT_FALSE(UnhookWindowsHookEx(Handle)) << "the hook outlived its wrapper";
+#if !defined(_WIN32)
+  EXPECT_EQ(VXHookCount(WH_MOUSE, Self), 0);
+  EXPECT_FALSE(VXDeliverMouseMessage(WM_MOUSEMOVE, 1, 2));
+  EXPECT_TRUE(Log.Procs.empty());
+#endif
+}
+
 TEST_F(WinHooks, RefusedHookLeavesTheWrapperUnhooked) {
   TStaticWndHook H(1234);  // no such hook type
   EXPECT_FALSE(H.Hook(&ProcA, false));
@@ -87,17 +117,6 @@ TEST_F(WinHooks, RefusedHookLeavesTheWrapperUnhooked) {
 }
 
 #if !defined(_WIN32)
-TEST_F(WinHooks, DestroyingAHookedWrapperRemovesTheHook) {
-  const DWORD Self = GetCurrentThreadId();
-  auto H = std::make_unique<TStaticWndHook>(WH_MOUSE);
-  ASSERT_TRUE(H->Hook(&ProcA, false));
-  EXPECT_EQ(VXHookCount(WH_MOUSE, Self), 1);
-  H.reset();
-  EXPECT_EQ(VXHookCount(WH_MOUSE, Self), 0);
-  EXPECT_FALSE(VXDeliverMouseMessage(WM_MOUSEMOVE, 1, 2));
-  EXPECT_TRUE(Log.Procs.empty());
-}
-
 TEST_F(WinHooks, AllThreadsHookIsInstalledForThreadZero) {
   TStaticWndHook H(WH_MOUSE);
   ASSERT_TRUE(H.Hook(&ProcA, true));
