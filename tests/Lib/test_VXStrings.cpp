@@ -153,6 +153,9 @@ TEST_F(StringsTest, SubstitutionsApplyToEveryText) {
       {"X", "one\\ntwo\\nthree", "one\r\ntwo\r\nthree"},
       {"X", "\\N and \\\\n", "\\N and \\\r\n"},
       {"X", "%s %d %n", "%s %d %n"},
+      // "%A" goes first: what it brings in takes part in the line breaks.
+      {"a\\nb", "[%A]", "[a\r\nb]"},
+      {"n", "\\%A", "\r\n"},
   };
   TStringTranslation Table("C:\\VXWIDEB3.dll");
   for (const TCase& C : Cases) {
