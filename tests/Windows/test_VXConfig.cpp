@@ -283,6 +283,19 @@ TEST_F(ConfigTest, AnUnreadableFileRaisesOutOfConstructionAndLoad) {
   // The file's earlier content stays in memory; code 1 was not sent.
   EXPECT_EQ("readable", Config.GetValue(1));
   EXPECT_EQ((std::vector<uint8_t>{0}), Observer.Codes());
+
+  // A store whose first SetKeys fails lives on without keys and without a
+  // file: reads and the save step are refused, and a later SetKeys works.
+  TBareConfig Bare(Library());
+  EXPECT_THROW(Bare.SetKeys(TestKeys, TestKeyCount), EFOpenError);
+  EXPECT_EQ(0, Bare.KeyCount());
+  EXPECT_EQ(nullptr, Bare.Ini());
+  EXPECT_THROW(Bare.GetValue(0), EAssertionFailed);
+  EXPECT_THROW(Bare.GetBoolValue(0), EAssertionFailed);
+  EXPECT_THROW(Bare.Save(), EAssertionFailed);
+  ClearFileFaults();
+  Bare.SetKeys(TestKeys, TestKeyCount);
+  EXPECT_EQ("readable", Bare.GetValue(1));
 }
 
 }  // namespace
