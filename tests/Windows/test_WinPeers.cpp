@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "VXWinNotifier.h"
 #include "WinTestSupport.h"
@@ -148,35 +149,49 @@ TEST_F(WinPeers, APeerThatKeepsTheHandshakesReplyWaitingHoldsTheListenerUpOnlyBr
   CloseHandle(Release);
 }
 
-// The peer's thread waits on an event and handles no message: the probe
-// times out, and the real message is never sent.
-TEST_F(WinPeers, BusyPeerGetsNothingFromSendMessageIfResponding) {
-  const std::string Class = Unique("VXTest.BusyPeer");
-  const std::string ReadyName = Class + ".ready", ReleaseName = Class + ".release";
-  HANDLE Ready = CreateEventA(nullptr, TRUE, FALSE, ReadyName.c_str());
-  HANDLE Release = CreateEventA(nullptr, TRUE, FALSE, ReleaseName.c_str());
-  ASSERT_TRUE(Ready && Release);
-  TPeer Peer("busy \"" + Class + "\" \"" + ReadyName + "\" \"" + ReleaseName + "\"");
-  ASSERT_TRUE(Peer.Started);
-  ASSERT_EQ(WaitForSingleObject(Ready, 60000), WAIT_OBJECT_0);
-  HWND Busy = FindWindowA(Class.c_str(), nullptr);
-  ASSERT_NE(Busy, nullptr);
+// The peer's thread waits on an event and handles no message until the test
+// lets it go, from another thread, after a while: busy for longer than the
+// probe's 2 s, it never gets the message; busy for a moment, it does.
+TEST_F(WinPeers, BusyPeerGetsTheMessageOnlyWhenItAnswersTheProbeWithinTwoSeconds) {
+  const struct {
+    DWORD BusyMs;
+    LRESULT Result;     // of SendMessageIfResponding
+    DWORD_PTR Answer;   // the peer's count at the end: 100 + the WM_APP + 1 it got
+  } Cases[] = {{5000, 0, 100}, {300, 1, 101}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE("busy for " + std::to_string(C.BusyMs) + " ms");
+    const std::string Class = Unique("VXTest.BusyPeer") + "." + std::to_string(C.BusyMs);
+    const std::string ReadyName = Class + ".ready", ReleaseName = Class + ".release";
+    HANDLE Ready = CreateEventA(nullptr, TRUE, FALSE, ReadyName.c_str());
+    HANDLE Release = CreateEventA(nullptr, TRUE, FALSE, ReleaseName.c_str());
+    ASSERT_TRUE(Ready && Release);
+    TPeer Peer("busy \"" + Class + "\" \"" + ReadyName + "\" \"" + ReleaseName + "\"");
+    ASSERT_TRUE(Peer.Started);
+    ASSERT_EQ(WaitForSingleObject(Ready, 60000), WAIT_OBJECT_0);
+    HWND Busy = FindWindowA(Class.c_str(), nullptr);
+    ASSERT_NE(Busy, nullptr);
 
-  const auto Start = std::chrono::steady_clock::now();
-  EXPECT_EQ(SendMessageIfResponding(Busy, WM_APP + 1, 0, 0), 0);
-  const auto Waited = std::chrono::steady_clock::now() - Start;
-  // A guard against hanging, not a measurement: the probe's time-out is 2 s.
-  EXPECT_LT(Waited, std::chrono::seconds(15));
-  std::cout << "SendMessageIfResponding to the busy peer returned after "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(Waited).count() << " ms\n";
+    std::thread Releaser([&] {
+      Sleep(C.BusyMs);
+      SetEvent(Release);
+    });
+    const auto Start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SendMessageIfResponding(Busy, WM_APP + 1, 0, 0), C.Result);
+    const auto Waited = std::chrono::steady_clock::now() - Start;
+    // A guard against hanging, not a measurement.
+    EXPECT_LT(Waited, std::chrono::seconds(15));
+    std::cout << "SendMessageIfResponding to the peer busy for " << C.BusyMs
+              << " ms returned after "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(Waited).count() << " ms\n";
+    Releaser.join();
 
-  SetEvent(Release);
-  DWORD_PTR Count = 0;
-  ASSERT_NE(SendMessageTimeoutA(Busy, WM_APP + 2, 0, 0, SMTO_BLOCK, 60000, &Count), 0);
-  EXPECT_EQ(Count, 100u) << "no WM_APP + 1 reached the peer";
-  EXPECT_EQ(Peer.WaitHandlingMessages(), 0);
-  CloseHandle(Ready);
-  CloseHandle(Release);
+    DWORD_PTR Answer = 0;
+    ASSERT_NE(SendMessageTimeoutA(Busy, WM_APP + 2, 0, 0, SMTO_BLOCK, 60000, &Answer), 0);
+    EXPECT_EQ(Answer, C.Answer);
+    EXPECT_EQ(Peer.WaitHandlingMessages(), 0);
+    CloseHandle(Ready);
+    CloseHandle(Release);
+  }
 }
 
 }  // namespace
