@@ -98,7 +98,31 @@ INSTANTIATE_TEST_SUITE_P(
                     TBadCase{{"--ide", "11", "a.pas"}, "--ide"},
                     TBadCase{{"--timeout", "-1", "a.pas"}, "--timeout"},
                     TBadCase{{"--foo", "a.pas"}, "unknown option '--foo'"},
-                    TBadCase{{"--ideal", "a.pas"}, "unknown option"}));
+                    TBadCase{{"--ideal", "a.pas"}, "unknown option"},
+                    // Tool output.
+                    TBadCase{{"-q"}, "-q needs a value"},
+                    TBadCase{{"-q", ""}, "-q needs a file name"},
+                    TBadCase{{"-qbuild.txt"}, "unknown option"},
+                    TBadCase{{"--nth", "2", "a.pas"}, "--nth goes with -q"},
+                    TBadCase{{"--list"}, "--list goes with -q"},
+                    TBadCase{{"a.pas", "--errors-only"}, "--errors-only goes with -q"},
+                    TBadCase{{"--dir", "src", "a.pas"}, "--dir goes with -q"},
+                    TBadCase{{"-q", "b.txt", "a.pas"}, "no FILE"},
+                    TBadCase{{"-q", "b.txt", "--line", "3"}, "no FILE, --line"},
+                    TBadCase{{"+3", "-q", "b.txt"}, "no FILE, --line"},
+                    TBadCase{{"-q", "b.txt", "--nth", "0"}, "--nth"},
+                    TBadCase{{"-q", "b.txt", "--nth", "x"}, "--nth"},
+                    TBadCase{{"-q", "b.txt", "--next", "--nth", "2"}, "exclude each other"},
+                    TBadCase{{"-q", "b.txt", "--list", "--next"}, "--list opens nothing"},
+                    TBadCase{{"-q", "b.txt", "--nth=2", "--list"}, "--list opens nothing"},
+                    TBadCase{{"-q", "-", "--next"}, "--next needs -q FILE"},
+                    TBadCase{{"-q", "b.txt", "--dir="}, "--dir needs a folder"},
+                    // Listing the IDEs sends nothing.
+                    TBadCase{{"--ides", "a.pas"}, "--ides"},
+                    TBadCase{{"--ides", "-q", "b.txt"}, "--ides"},
+                    TBadCase{{"--ides", "--ide", "7"}, "--ides"},
+                    TBadCase{{"--ides", "--foreground"}, "--ides"},
+                    TBadCase{{"--ides", "--nth", "1"}, "--ides"}));
 
 TEST(VXEditArgs, Options) {
   TVXEditOptions O =
@@ -112,6 +136,36 @@ TEST(VXEditArgs, Options) {
   EXPECT_FALSE(D.Foreground);
   EXPECT_FALSE(D.Handshake);
   EXPECT_EQ(D.TimeoutSeconds, 0);
+}
+
+TEST(VXEditArgs, ToolOutput) {
+  TVXEditOptions O = ParseEditArgs({"--ide", "7", "-q", "build.txt", "--dir", "C:\\src",
+                                    "--errors-only", "--nth", "3", "--foreground"});
+  EXPECT_TRUE(O.Targets.empty());
+  EXPECT_EQ(O.IDEVersion, 7);
+  EXPECT_TRUE(O.Foreground);
+  EXPECT_EQ(O.Listing.Source, "build.txt");
+  EXPECT_EQ(O.Listing.Dir, "C:\\src");
+  EXPECT_TRUE(O.Listing.ErrorsOnly);
+  EXPECT_EQ(O.Listing.Nth, 3);
+  EXPECT_FALSE(O.Listing.List);
+  EXPECT_FALSE(O.Listing.Next);
+  EXPECT_EQ(ParseEditArgs({"-q", "-"}).Listing.Source, "-");
+  EXPECT_EQ(ParseEditArgs({"-q=out.txt", "--dir=src"}).Listing.Dir, "src");
+  EXPECT_TRUE(ParseEditArgs({"--next", "-q", "b.txt"}).Listing.Next);
+  EXPECT_TRUE(ParseEditArgs({"-q", "-", "--list", "--errors-only"}).Listing.List);
+  // A file named "-" is still a file without -q.
+  EXPECT_EQ(ParseEditArgs({"-"}).Targets.at(0).FileName, "-");
+  TVXEditOptions D = ParseEditArgs({"a.pas"});
+  EXPECT_TRUE(D.Listing.Source.empty());
+  EXPECT_FALSE(D.ListIDEs);
+}
+
+TEST(VXEditArgs, ListIDEs) {
+  EXPECT_TRUE(ParseEditArgs({"--ides"}).ListIDEs);
+  TVXEditOptions O = ParseEditArgs({"--timeout", "5", "--ides", "--handshake"});
+  EXPECT_TRUE(O.ListIDEs);
+  EXPECT_EQ(O.TimeoutSeconds, 5);
 }
 
 TEST(VXEditArgs, HelpNeedsNoFile) {

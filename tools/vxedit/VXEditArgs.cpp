@@ -65,29 +65,131 @@ TVXEditTarget ParseFileArg(const std::string& Arg) {
   return T;
 }
 
-// "--name=value" or "--name value"; Value is set and I advanced as needed.
-bool TakeOption(const std::vector<std::string>& Args, size_t& I, const char* Name,
-                std::string& Value) {
+// The parser's state between arguments.
+struct TParse {
+  TVXEditOptions O;
+  // A position given by --line, --column or +LINE[:COLUMN] for the next file.
+  bool HasPosition = false;
+  bool PositionGiven = false;  // any at all
+  TVXEditTarget Position;
+  const char* ListingOption = nullptr;  // the first option given that goes with -q
+};
+
+// One option: its names, whether it takes a value ("--name value" or
+// "--name=value"), whether it goes with -q only, and what it does.
+struct TOption {
+  const char* Name;
+  const char* Alias;
+  bool TakesValue;
+  bool ListingOnly;
+  void (*Apply)(TParse& P, const std::string& Value);
+};
+
+void SetPosition(TParse& P) { P.HasPosition = P.PositionGiven = true; }
+
+const TOption Options[] = {
+    {"--help", "-h", false, false, [](TParse& P, const std::string&) { P.O.Help = true; }},
+    {"--foreground", nullptr, false, false,
+     [](TParse& P, const std::string&) { P.O.Foreground = true; }},
+    {"--handshake", nullptr, false, false,
+     [](TParse& P, const std::string&) { P.O.Handshake = true; }},
+    {"--ide", nullptr, true, false,
+     [](TParse& P, const std::string& V) {
+       P.O.IDEVersion = ParseNumber(V, 0, 10, "--ide");
+       if (P.O.IDEVersion > 0 && P.O.IDEVersion < 5)
+         throw EUsageError("--ide must be 0 (any IDE) or a host version from 5 to 10, not '" + V +
+                           "'");
+     }},
+    {"--timeout", nullptr, true, false,
+     [](TParse& P, const std::string& V) {
+       P.O.TimeoutSeconds = ParseNumber(V, 0, 86400, "--timeout");
+     }},
+    {"--line", nullptr, true, false,
+     [](TParse& P, const std::string& V) {
+       P.Position.Line = ParseLine(V);
+       SetPosition(P);
+     }},
+    {"--column", nullptr, true, false,
+     [](TParse& P, const std::string& V) {
+       P.Position.Column = ParseColumn(V);
+       SetPosition(P);
+     }},
+    {"--ides", nullptr, false, false, [](TParse& P, const std::string&) { P.O.ListIDEs = true; }},
+    {"-q", nullptr, true, false,
+     [](TParse& P, const std::string& V) {
+       if (V.empty()) throw EUsageError("-q needs a file name, or - for standard input");
+       P.O.Listing.Source = V;
+     }},
+    {"--dir", nullptr, true, true,
+     [](TParse& P, const std::string& V) {
+       if (V.empty()) throw EUsageError("--dir needs a folder");
+       P.O.Listing.Dir = V;
+     }},
+    {"--nth", nullptr, true, true,
+     [](TParse& P, const std::string& V) {
+       P.O.Listing.Nth = ParseNumber(V, 1, INT32_MAX, "--nth");
+     }},
+    {"--errors-only", nullptr, false, true,
+     [](TParse& P, const std::string&) { P.O.Listing.ErrorsOnly = true; }},
+    {"--list", nullptr, false, true,
+     [](TParse& P, const std::string&) { P.O.Listing.List = true; }},
+    {"--next", nullptr, false, true,
+     [](TParse& P, const std::string&) { P.O.Listing.Next = true; }},
+};
+
+// The option that Args[I] names, its value taken (I advanced past a value
+// given apart); null when no option has that name.
+const TOption* TakeOption(const std::vector<std::string>& Args, size_t& I, std::string& Value) {
   const std::string& A = Args[I];
-  size_t N = std::strlen(Name);
-  if (A.compare(0, N, Name) != 0) return false;
-  if (A.size() == N) {
-    if (I + 1 >= Args.size()) throw EUsageError(std::string(Name) + " needs a value");
-    Value = Args[++I];
-    return true;
+  for (const TOption& Opt : Options) {
+    if (A == Opt.Name || (Opt.Alias && A == Opt.Alias)) {
+      if (Opt.TakesValue) {
+        if (I + 1 >= Args.size()) throw EUsageError(std::string(Opt.Name) + " needs a value");
+        Value = Args[++I];
+      }
+      return &Opt;
+    }
+    size_t N = std::strlen(Opt.Name);
+    if (Opt.TakesValue && A.size() > N && A.compare(0, N, Opt.Name) == 0 && A[N] == '=') {
+      Value = A.substr(N + 1);
+      return &Opt;
+    }
   }
-  if (A[N] != '=') return false;
-  Value = A.substr(N + 1);
-  return true;
+  return nullptr;
+}
+
+// The options that exclude each other or need another.
+void CheckCombination(const TParse& P) {
+  const TVXEditOptions& O = P.O;
+  const TVXListingOptions& L = O.Listing;
+  if (O.ListIDEs) {
+    if (!L.Source.empty() || !O.Targets.empty() || P.PositionGiven || P.ListingOption ||
+        O.IDEVersion || O.Foreground)
+      throw EUsageError("--ides lists the listening IDEs and sends nothing: it takes no FILE "
+                        "and no other option but --timeout");
+    return;
+  }
+  if (L.Source.empty()) {
+    if (P.ListingOption) throw EUsageError(std::string(P.ListingOption) + " goes with -q");
+    if (P.HasPosition) throw EUsageError("a position is given but no file follows it");
+    if (O.Targets.empty()) throw EUsageError("no file given");
+    return;
+  }
+  if (!O.Targets.empty() || P.PositionGiven)
+    throw EUsageError("-q takes the location from the tool output: no FILE, --line, --column "
+                      "or +LINE with it");
+  if (L.Next && L.Nth) throw EUsageError("--next and --nth exclude each other");
+  if (L.List && (L.Next || L.Nth))
+    throw EUsageError("--list opens nothing: no --next or --nth with it");
+  if (L.Next && L.Source == "-")
+    throw EUsageError("--next needs -q FILE: the position is kept per file, not for standard "
+                      "input");
 }
 
 }  // namespace
 
 TVXEditOptions ParseEditArgs(const std::vector<std::string>& Args) {
-  TVXEditOptions O;
-  // A position given by --line, --column or +LINE[:COLUMN] for the next file.
-  bool HasPosition = false;
-  TVXEditTarget Position;
+  TParse P;
   bool FilesOnly = false;
   for (size_t I = 0; I < Args.size(); ++I) {
     const std::string& A = Args[I];
@@ -95,48 +197,30 @@ TVXEditOptions ParseEditArgs(const std::vector<std::string>& Args) {
     if (!FilesOnly && A.size() > 1 && A[0] == '-') {
       if (A == "--") {
         FilesOnly = true;
-      } else if (A == "--help" || A == "-h") {
-        O.Help = true;
-      } else if (A == "--foreground") {
-        O.Foreground = true;
-      } else if (A == "--handshake") {
-        O.Handshake = true;
-      } else if (TakeOption(Args, I, "--ide", Value)) {
-        O.IDEVersion = ParseNumber(Value, 0, 10, "--ide");
-        if (O.IDEVersion > 0 && O.IDEVersion < 5)
-          throw EUsageError("--ide must be 0 (any IDE) or a host version from 5 to 10, not '" +
-                            Value + "'");
-      } else if (TakeOption(Args, I, "--timeout", Value)) {
-        O.TimeoutSeconds = ParseNumber(Value, 0, 86400, "--timeout");
-      } else if (TakeOption(Args, I, "--line", Value)) {
-        Position.Line = ParseLine(Value);
-        HasPosition = true;
-      } else if (TakeOption(Args, I, "--column", Value)) {
-        Position.Column = ParseColumn(Value);
-        HasPosition = true;
-      } else {
-        throw EUsageError("unknown option '" + A + "'");
+        continue;
       }
+      const TOption* Opt = TakeOption(Args, I, Value);
+      if (!Opt) throw EUsageError("unknown option '" + A + "'");
+      Opt->Apply(P, Value);
+      if (Opt->ListingOnly && !P.ListingOption) P.ListingOption = Opt->Name;
     } else if (!FilesOnly && A.size() > 1 && A[0] == '+') {
       std::string Name = A.substr(1), Column;
-      if (SplitNumberSuffix(Name, Column)) Position.Column = ParseColumn(Column);
-      Position.Line = ParseLine(Name);
-      HasPosition = true;
-    } else if (HasPosition) {
+      if (SplitNumberSuffix(Name, Column)) P.Position.Column = ParseColumn(Column);
+      P.Position.Line = ParseLine(Name);
+      SetPosition(P);
+    } else if (P.HasPosition) {
       // A position given apart from the name: the name is taken whole.
       if (A.empty()) throw EUsageError("empty file name");
-      Position.FileName = A;
-      O.Targets.push_back(Position);
-      Position = TVXEditTarget();
-      HasPosition = false;
+      P.Position.FileName = A;
+      P.O.Targets.push_back(P.Position);
+      P.Position = TVXEditTarget();
+      P.HasPosition = false;
     } else {
-      O.Targets.push_back(ParseFileArg(A));
+      P.O.Targets.push_back(ParseFileArg(A));
     }
   }
-  if (O.Help) return O;
-  if (HasPosition) throw EUsageError("a position is given but no file follows it");
-  if (O.Targets.empty()) throw EUsageError("no file given");
-  return O;
+  if (!P.O.Help) CheckCombination(P);
+  return P.O;
 }
 
 TIDENotifyRec MakeNotifyRec(const TVXEditTarget& Target, int32_t IDEVersion, bool Foreground) {
@@ -154,6 +238,9 @@ const char* const VXEditUsage =
     "Usage: vxedit [OPTIONS] FILE[:LINE[:COLUMN]]...\n"
     "       vxedit [OPTIONS] --line N [--column N] FILE ...\n"
     "       vxedit [OPTIONS] +LINE[:COLUMN] FILE ...\n"
+    "       vxedit [OPTIONS] -q FILE|- [--dir DIR] [--errors-only]\n"
+    "              [--nth N | --next | --list]\n"
+    "       vxedit [--timeout S] --ides\n"
     "\n"
     "Opens each FILE in the running Delphi IDE at LINE and COLUMN (both from 1;\n"
     "default 1:1), in the order given. The IDE's VX wizard plug-in must be\n"
@@ -169,16 +256,54 @@ const char* const VXEditUsage =
     "  --handshake      ask each IDE for its process id first; print the id of\n"
     "                   each IDE that takes a request on standard output\n"
     "  --timeout S      wait up to S seconds for an IDE that takes the request\n"
-    "                   (default 0: do not wait)\n"
+    "                   (default 0: do not wait), and give up on an IDE that\n"
+    "                   stops answering after S seconds (default and at most 10)\n"
     "  --line N         line for the next FILE\n"
     "  --column N       column for the next FILE (1 to 32767)\n"
     "  +LINE[:COLUMN]   position for the next FILE\n"
+    "  --ides           list the listening IDEs, one per line: window handle and\n"
+    "                   process id; sends no request\n"
     "  --               the remaining arguments are files\n"
     "  -h, --help       show this text\n"
+    "\n"
+    "Tool output:\n"
+    "  -q FILE          read the output of a compiler, grep or a test runner from\n"
+    "                   FILE (- : standard input) and open the first error in\n"
+    "                   it, or the first location when it has no error\n"
+    "  --dir DIR        look the names of the output up in DIR (default: the\n"
+    "                   current folder); missing files are skipped with a note\n"
+    "  --errors-only    skip warnings, hints, notes and plain locations\n"
+    "  --nth N          open the N-th location (counted as --list counts)\n"
+    "  --next           open the location after the one opened last from the\n"
+    "                   same FILE (kept in the temporary folder; a FILE written\n"
+    "                   again starts afresh)\n"
+    "  --list           print the locations found, as N: FILE:LINE:COLUMN KIND\n"
+    "                   TEXT, and open nothing\n"
+    "\n"
+    "Examples, one per tool; each opens the place of the line below it:\n"
+    "  dcc32 -Q Project1.dpr > build.txt & vxedit -q build.txt\n"
+    "      Unit1.pas(12,5) Error: E2003 Undeclared identifier: 'Foo'\n"
+    "      -> Unit1.pas, line 12, column 5 (also Fatal, Warning, Hint, Note)\n"
+    "  vxedit -q msgs.txt         (the IDE's message view, copied into msgs.txt)\n"
+    "      [Pascal Error] Unit1.pas(12): E2003 Undeclared identifier: 'Foo'\n"
+    "      -> line 12 (also [Error], [DCC Warning], [Fatal Error], ...)\n"
+    "  gcc -c main.c 2>&1 | vxedit -q -\n"
+    "      main.c:12:5: error: 'foo' undeclared\n"
+    "      -> line 12, column 5 (also file:line: message)\n"
+    "  grep -n TForm1 *.pas | vxedit -q - --nth 2\n"
+    "      Unit1.pas:29:  TForm1 = class(TForm)\n"
+    "      -> the 2nd match, line 29 (for a single file: grep -Hn)\n"
+    "  cl /c main.cpp | vxedit -q - --errors-only\n"
+    "      main.cpp(12,5): error C2065: 'foo': undeclared identifier\n"
+    "      -> line 12, column 5 (also file(line): warning C4996: ...)\n"
+    "  foo_test.exe | vxedit -q -          (a test runner: GoogleTest)\n"
+    "      foo_test.cpp:42: Failure\n"
+    "      -> line 42\n"
+    "Other lines are skipped.\n"
     "\n"
     "Each request waits until the IDE has finished with it, an error box\n"
     "included; an IDE that has stopped answering messages is not waited for.\n"
     "\n"
     "Exit status: 0 every file was accepted, 1 a request was refused (no IDE of\n"
     "that version, or the IDE did not answer), 2 no IDE is listening, 64 usage\n"
-    "error (nothing is sent).\n";
+    "error (nothing is sent), 65 no location found in the tool output.\n";

@@ -23,13 +23,25 @@ struct TVXEditTarget {
   int32_t Column = 1;
 };
 
+// -q: the location comes from the output of a compiler, grep or a test runner.
+struct TVXListingOptions {
+  std::string Source;  // the file to read, "-" for standard input; empty: no -q
+  std::string Dir;     // --dir: where relative names are looked up; empty: the current folder
+  int32_t Nth = 0;     // --nth N (from 1); 0: not given
+  bool ErrorsOnly = false;
+  bool List = false;
+  bool Next = false;
+};
+
 struct TVXEditOptions {
   bool Help = false;
+  bool ListIDEs = false;  // --ides
   int32_t IDEVersion = 0;  // 0: any IDE
   bool Foreground = false;
   bool Handshake = false;
   int32_t TimeoutSeconds = 0;  // 0: do not wait for a listener
   std::vector<TVXEditTarget> Targets;
+  TVXListingOptions Listing;
 };
 
 // The highest column the editor takes (a signed 16-bit value).
