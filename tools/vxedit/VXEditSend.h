@@ -1,0 +1,63 @@
+// vxedit's side of the edit-request channel: the listener windows, found
+// once per run; the blocking send that gives up on an IDE that stops
+// answering; the handshake. Windows only.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "VXEditArgs.h"
+#include "WinApi.h"
+
+// Exit codes.
+constexpr int ExitAccepted = 0;
+constexpr int ExitRefused = 1;
+constexpr int ExitNoListener = 2;
+constexpr int ExitUsage = 64;
+constexpr int ExitNoLocation = 65;
+
+// "vxedit: TEXT" on standard error.
+void Fail(const std::string& Text);
+// The system's text for an error code, without its final full stop.
+std::string SystemText(DWORD Code);
+// A full name for Name (relative to the current folder); EUsageError when
+// there is none.
+std::string AbsoluteName(const std::string& Name);
+
+// A request, and the name to report it by.
+struct TVXEditRequest {
+  TIDENotifyRec Rec;
+  std::string FileName;
+};
+
+class TVXEditClient {
+ public:
+  explicit TVXEditClient(const TVXEditOptions& Options) : Options_(Options) {}
+  TVXEditClient(const TVXEditClient&) = delete;
+  TVXEditClient& operator=(const TVXEditClient&) = delete;
+
+  // Sends the requests in order, each to the first listener that takes it;
+  // the exit code (ExitNoListener at once when no IDE is listening).
+  int Send(const std::vector<TVXEditRequest>& Requests);
+  // Prints "WINDOW PROCESS-ID" for each listening IDE; the exit code.
+  int ListIDEs();
+
+ private:
+  enum TOffer { ofAccepted, ofRefused, ofGone };
+
+  int SendOne(const TVXEditRequest& R);
+  TOffer Offer(HWND W, const TVXEditRequest& R);
+  bool Handshake(HWND W, DWORD& Pid);
+  bool SendWatched(HWND W, UINT Msg, WPARAM WParam, LPARAM LParam, const std::string& What,
+                   DWORD_PTR& Result);
+  bool MakeReplyWindow();
+  void FindListeners();
+
+  const TVXEditOptions& Options_;
+  HWND Reply_ = nullptr;
+  // The listener windows as last found, in the system's order.
+  std::vector<HWND> Listeners_;
+  bool Searched_ = false;
+  std::set<HWND> Reported_;
+};
