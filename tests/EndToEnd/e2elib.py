@@ -48,12 +48,13 @@ def wait_until(predicate, timeout, what, interval=0.05):
 
 
 class Program:
-    """A Windows program started under Wine, its output collected line by line."""
+    """A Windows program started under Wine, its output collected line by line;
+    its input from stdin (a file or pipe) or none."""
 
-    def __init__(self, env, exe, args, cwd=None):
+    def __init__(self, env, exe, args, cwd=None, stdin=subprocess.DEVNULL):
         self.args = [exe] + list(args)
         self.proc = subprocess.Popen(["wine", exe] + list(args), env=env, cwd=cwd,
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                     stdin=stdin, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, text=True, errors="replace")
         self.lines = queue.Queue()
         self.stdout = []
@@ -110,9 +111,9 @@ class Program:
             self.proc.wait()
 
 
-def run(env, exe, args, timeout, cwd=None):
+def run(env, exe, args, timeout, cwd=None, stdin=subprocess.DEVNULL):
     """Runs a Windows program to its end: (exit code, stdout lines, stderr lines)."""
-    p = Program(env, exe, args, cwd=cwd)
+    p = Program(env, exe, args, cwd=cwd, stdin=stdin)
     rc = p.wait(timeout)
     return rc, p.stdout, p.stderr
 

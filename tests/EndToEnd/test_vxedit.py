@@ -1,6 +1,7 @@
 """The client vxedit.exe against listener windows of other processes."""
 
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -27,8 +28,9 @@ class VXEditTest(unittest.TestCase):
         p.pid = int(p.next_line(r"^ready (\d+)", 60).group(1))
         return p
 
-    def vxedit(self, *args, cwd=None, timeout=60):
-        return e2elib.run(ENV, os.path.join(BIN, "vxedit.exe"), args, timeout, cwd=cwd)
+    def vxedit(self, *args, cwd=None, timeout=60, stdin=subprocess.DEVNULL):
+        return e2elib.run(ENV, os.path.join(BIN, "vxedit.exe"), args, timeout, cwd=cwd,
+                          stdin=stdin)
 
     def request(self, listener, timeout=10):
         m = listener.next_line(r"^request (.*)\|(-?\d+)\|(-?\d+)\|(\d+)$", timeout)
@@ -136,6 +138,99 @@ class VXEditTest(unittest.TestCase):
         rc, out, err = self.vxedit("C:\\b.pas", timeout=60)
         self.assertEqual(rc, 1)
         self.assertIn("not responding", err[0])
+
+    def test_timeout_bounds_the_wait_for_a_hung_ide(self):
+        # The listener stops answering for 8 s once it has the request: longer
+        # than --timeout 2, shorter than the limit without it.
+        l = self.listener("--hang", "8000")
+        rc, out, err = self.vxedit("--timeout", "2", "C:\\a.pas", timeout=60)
+        self.assertEqual(rc, 1)
+        self.assertEqual(len(err), 1, err)
+        self.assertIn("C:\\a.pas: the IDE window", err[0])
+        self.assertIn("stopped responding", err[0])
+
+    def test_ides_lists_window_and_process_of_each(self):
+        rc, out, err = self.vxedit("--ides")
+        self.assertEqual((rc, out), (2, []))
+        self.assertIn("no IDE is listening", err[0])
+        a = self.listener("--version", "7")
+        b = self.listener("--version", "9")
+        rc, out, err = self.vxedit("--ides")
+        self.assertEqual((rc, err), (0, []))
+        self.assertEqual(len(out), 2, out)
+        for line in out:
+            self.assertRegex(line, r"^0x[0-9A-F]{8} \d+$")
+        self.assertEqual(sorted(int(line.split()[1]) for line in out), sorted([a.pid, b.pid]))
+        self.assertEqual(len(set(line.split()[0] for line in out)), 2)
+        # No request reached them.
+        self.assertEqual(a.lines.qsize() + b.lines.qsize(), 0)
+
+    def listing(self, text, name="build.txt"):
+        path = os.path.join(self.tmp.name, name)
+        with open(path, "w", newline="") as f:
+            f.write(text)
+        return e2elib.windows_name(path)
+
+    def source(self, name):
+        path = os.path.join(self.tmp.name, "src", name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        open(path, "w").close()
+        return e2elib.windows_name(path)
+
+    def test_listing_skips_what_it_cannot_open(self):
+        l = self.listener()
+        unit = self.source("Unit1.pas")
+        listing = self.listing("Compiling...\r\n"
+                               "Unit9.pas(3,1) Error: E2003 Undeclared identifier: 'A'\r\n"
+                               "Unit9.pas(4,1) Error: E2003 Undeclared identifier: 'B'\r\n"
+                               "Unit1.pas(7) Warning: W1036 Variable 'I' might not have been "
+                               "initialized\r\n"
+                               "Unit1.pas(12,5) Error: E2003 Undeclared identifier: 'C'\r\n")
+        rc, out, err = self.vxedit("-q", listing, "--dir",
+                                   e2elib.windows_name(os.path.join(self.tmp.name, "src")))
+        self.assertEqual((rc, out), (0, []))
+        # One note for the missing file, however often it is named.
+        self.assertEqual(len(err), 1, err)
+        self.assertIn("note: no file " + e2elib.windows_name(os.path.join(self.tmp.name, "src",
+                                                                          "Unit9.pas")), err[0])
+        self.assertEqual(self.request(l), (unit, 12, 5, 0))
+
+    def test_listing_names_relative_to_the_current_folder(self):
+        l = self.listener()
+        unit = self.source("Unit1.pas")
+        self.listing("src/Unit1.pas:29:  TForm1 = class(TForm)\n", "grep.txt")
+        with open(os.path.join(self.tmp.name, "grep.txt")) as f:
+            rc, out, err = self.vxedit("--foreground", "-q", "-", cwd=self.tmp.name, stdin=f)
+        self.assertEqual((rc, err), (0, []))
+        self.assertEqual(self.request(l), (unit, 29, 1, 1))
+
+    def test_listing_without_location(self):
+        l = self.listener()
+        self.source("Unit1.pas")
+        src = e2elib.windows_name(os.path.join(self.tmp.name, "src"))
+        for text, args, why in [
+                ("Compiling Project1.dpr\nUnit1.pas(300)\n", [], "no location found"),
+                ("Unit1.pas:3:uses\n", ["--errors-only"], "no error found"),
+                ("Unit1.pas(3) Hint: H2164 x\n", ["--nth", "2"], "--nth 2: only 1 location"),
+                ("", [], "no location found")]:
+            with self.subTest(text=text, args=args):
+                listing = self.listing(text)
+                rc, out, err = self.vxedit("-q", listing, "--dir", src, *args)
+                self.assertEqual((rc, out), (65, []))
+                self.assertEqual(len(err), 1, err)
+                self.assertTrue(err[0].startswith("vxedit: %s: %s" % (listing, why)), err)
+        self.assertEqual(l.lines.qsize(), 0)
+
+    def test_listing_that_cannot_be_read(self):
+        self.listener()
+        rc, out, err = self.vxedit("-q", e2elib.windows_name(os.path.join(self.tmp.name,
+                                                                          "none.txt")))
+        self.assertEqual(rc, 64)
+        self.assertIn("cannot read", err[0])
+        rc, out, err = self.vxedit("-q", self.listing("a.pas:1:x\n"), "--dir",
+                                   e2elib.windows_name(os.path.join(self.tmp.name, "none")))
+        self.assertEqual(rc, 64)
+        self.assertIn("is not a folder", err[0])
 
     def test_usage(self):
         rc, out, err = self.vxedit("--help")
