@@ -24,6 +24,10 @@ std::string WindowText(HWND W) {
   return Buf;
 }
 
+// A listener window: a top-level window of the listener's class whose
+// user-data word has been set (its procedure is bound by then).
+bool IsListener(HWND W) { return GetWindowLongA(W, GWL_USERDATA) == WinNotifierUserData; }
+
 // Watches the window that the main thread waits on in a send. One thread
 // for the whole run, started with the first send, probes that window with
 // WM_NULL while a send lasts and ends the process when the window has not
@@ -190,16 +194,16 @@ int TVXEditClient::ListIDEs() {
   return Result;
 }
 
-// One request: the listeners found for an earlier request are offered it
-// first; they are looked for again before giving up, and while the time-out
-// lasts.
+// One request. The listeners known from an earlier request are offered it
+// first; all of them are looked for before giving up, and again while the
+// time-out lasts.
 int TVXEditClient::SendOne(const TVXEditRequest& R) {
   DWORD Start = GetTickCount();
   DWORD Wait = static_cast<DWORD>(Options_.TimeoutSeconds) * 1000;
   std::set<HWND> Tried;
   bool SawListener = false;
-  bool Fresh = !Searched_;
-  if (Fresh) FindListeners();
+  if (!Searched_) FindFirstListener();
+  bool Complete = false;  // Listeners_ has every listener as of this request
   for (;;) {
     for (size_t I = 0; I < Listeners_.size();) {
       HWND W = Listeners_[I];
@@ -216,10 +220,12 @@ int TVXEditClient::SendOne(const TVXEditRequest& R) {
       SawListener = true;
       ++I;
     }
-    if (Fresh && GetTickCount() - Start >= Wait) break;
-    if (Fresh) Sleep(PollMs);
+    if (Complete) {
+      if (GetTickCount() - Start >= Wait) break;
+      Sleep(PollMs);
+    }
     FindListeners();
-    Fresh = true;
+    Complete = true;
   }
   if (!SawListener) {
     Fail("no IDE is listening (no window of class \"" + std::string(IDENotifierClassName) + "\")");
@@ -303,12 +309,22 @@ bool TVXEditClient::MakeReplyWindow() {
   return Reply_ != nullptr;
 }
 
-// The listener windows: top-level windows of the listener's class whose
-// user-data word has been set (their procedure is bound by then).
+// The first listener window in the system's order only. Looking past the
+// first window of a class makes the system set up this process's desktop
+// window, which costs more than a whole request; with one IDE running,
+// nothing more is needed.
+void TVXEditClient::FindFirstListener() {
+  Searched_ = true;
+  Listeners_.clear();
+  HWND W = FindWindowA(IDENotifierClassName, nullptr);
+  if (W && IsListener(W)) Listeners_.push_back(W);
+}
+
+// Every listener window, in the system's order.
 void TVXEditClient::FindListeners() {
   Searched_ = true;
   Listeners_.clear();
   for (HWND W = FindWindowExA(nullptr, nullptr, IDENotifierClassName, nullptr); W;
        W = FindWindowExA(nullptr, W, IDENotifierClassName, nullptr))
-    if (GetWindowLongA(W, GWL_USERDATA) == WinNotifierUserData) Listeners_.push_back(W);
+    if (IsListener(W)) Listeners_.push_back(W);
 }

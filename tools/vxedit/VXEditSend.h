@@ -52,11 +52,12 @@ class TVXEditClient {
   bool SendWatched(HWND W, UINT Msg, WPARAM WParam, LPARAM LParam, const std::string& What,
                    DWORD_PTR& Result);
   bool MakeReplyWindow();
+  void FindFirstListener();
   void FindListeners();
 
   const TVXEditOptions& Options_;
   HWND Reply_ = nullptr;
-  // The listener windows as last found, in the system's order.
+  // The listener windows as last looked for, in the system's order.
   std::vector<HWND> Listeners_;
   bool Searched_ = false;
   std::set<HWND> Reported_;
