@@ -1,5 +1,6 @@
 # make test : install what is missing, build both builds, run both test suites.
 # make demo : install what is missing, build, run the scripted demo under Wine.
+# make bench: install what is missing, build, run the benchmarks and print their figures.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 NATIVE := build/native
@@ -9,7 +10,7 @@ APT_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb xdotool \
   x11-utils imagemagick valgrind python3
 
-.PHONY: all deps native win32 test test-native test-win32 demo clean
+.PHONY: all deps native win32 test test-native test-win32 demo bench bench-win32 clean
 
 all: native win32
 
@@ -36,6 +37,13 @@ test: test-native test-win32
 demo: win32
 	tools/winerun --start $(WIN32)
 	python3 -B tools/demo.py $(WIN32); rc=$$?; tools/winerun --stop $(WIN32); exit $$rc
+
+bench: bench-win32
+
+# Under Wine: the client and the edit request, each against its anchor.
+bench-win32: win32
+	tools/winerun --start $(WIN32)
+	python3 -B tests/EndToEnd/bench_requests.py $(WIN32)/bin; rc=$$?; tools/winerun --stop $(WIN32); exit $$rc
 
 clean:
 	rm -rf build
