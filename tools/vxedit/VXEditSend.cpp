@@ -31,16 +31,16 @@ bool IsListener(HWND W) { return GetWindowLongA(W, GWL_USERDATA) == WinNotifierU
 // Watches the window that the main thread waits on in a send. One thread
 // for the whole run, started with the first send, probes that window with
 // WM_NULL while a send lasts and ends the process when the window has not
-// answered for the limit; a send only marks its start and its end. The
-// object lives as long as the process (no destructor: the thread is never
-// stopped, the process ends with it).
+// answered for the limit; a send only marks its start and its end. The one
+// object is static, so its fields start at zero, and it has no destructor:
+// the thread is never stopped, the process ends with it.
 class TSendWatch {
  public:
   void Begin(HWND W, const std::string& What, DWORD LimitMs) {
     if (!Started_) {
       Started_ = true;
       InitializeCriticalSection(&Lock_);
-      // Without the thread, sends are not watched (as when it cannot start).
+      // Should the thread not start, sends go unwatched.
       HANDLE T = CreateThread(nullptr, 0, Run, this, 0, nullptr);
       if (T) CloseHandle(T);
     }

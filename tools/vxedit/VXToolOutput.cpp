@@ -237,24 +237,24 @@ bool ParseGnuOrGrep(const std::string& S, TVXToolLocation& Loc) {
   return ParseColonForm(S, false, Loc);
 }
 
-}  // namespace
-
-// The forms with a name in parentheses come first: their message text may
-// hold colons and digits that the GNU forms would take for a position.
-const TVXToolFormat VXToolFormats[] = {
+// The formats in the order they are tried. The forms with a name in
+// parentheses come first: their message text may hold colons and digits that
+// the GNU forms would take for a position.
+const TVXToolFormat ToolFormats[] = {
     {"Pascal compiler", ParsePascal},
     {"IDE message view", ParseMessageView},
     {"Microsoft", ParseMicrosoft},
     {"GNU", ParseGnu},
     {"GNU without column, or grep -n", ParseGnuOrGrep},
 };
-const size_t VXToolFormatCount = sizeof VXToolFormats / sizeof VXToolFormats[0];
+
+}  // namespace
 
 const TVXToolFormat* ParseToolLine(const std::string& Line, TVXToolLocation& Loc) {
   size_t Begin = 0;
   SkipBlanks(Line, Begin);
   std::string S = Line.substr(Begin);
-  for (const TVXToolFormat& F : VXToolFormats) {
+  for (const TVXToolFormat& F : ToolFormats) {
     TVXToolLocation L;
     if (F.Parse(S, L)) {
       Loc = L;

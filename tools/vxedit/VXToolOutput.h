@@ -30,11 +30,8 @@ struct TVXToolFormat {
   bool (*Parse)(const std::string& Line, TVXToolLocation& Loc);
 };
 
-// The formats in the order they are tried; the first that takes a line wins.
-extern const TVXToolFormat VXToolFormats[];
-extern const size_t VXToolFormatCount;
-
 // The format that takes one line of output (without its line break), or null.
+// The formats are tried in a fixed order; the first that takes a line wins.
 const TVXToolFormat* ParseToolLine(const std::string& Line, TVXToolLocation& Loc);
 
 // The locations of a whole output, in order and numbered by Index. Lines end
