@@ -238,7 +238,9 @@ class VXEditTest(unittest.TestCase):
         self.assertTrue(out[0].startswith("Usage: vxedit"))
         rc, out, err = self.vxedit("--ide", "3", "a.pas")
         self.assertEqual(rc, 64)
+        self.assertEqual(len(err), 1, err)
         self.assertIn("--ide", err[0])
+        self.assertIn("vxedit --help", err[0])
 
 
 if __name__ == "__main__":

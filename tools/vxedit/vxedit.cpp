@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
     }
     return Client.Send(Requests);
   } catch (const EUsageError& E) {
-    Fail(E.Message());
-    std::fputs("Try 'vxedit --help'.\n", stderr);
+    // One line, as every failure: what is wrong and where the usage is.
+    Fail(E.Message() + " (see 'vxedit --help')");
     return ExitUsage;
   }
 }
