@@ -1,4 +1,5 @@
-# make test : install what is missing, build both builds, run both test suites.
+# make test : install what is missing, build the three builds (native, native
+#             under the sanitizers, win32), run their test suites.
 # make demo : install what is missing, build, run the scripted demo under Wine.
 # make bench: install what is missing, build, run the benchmarks and print their figures.
 SHELL := /bin/bash
@@ -10,7 +11,7 @@ APT_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb xdotool \
   x11-utils imagemagick valgrind python3
 
-.PHONY: all deps native win32 test test-native test-win32 demo bench bench-win32 clean
+.PHONY: all deps native sanitize win32 test test-native test-sanitize test-win32 demo bench bench-win32 clean
 
 all: native win32
 
@@ -21,6 +22,11 @@ native: deps
 	cmake --preset native >/dev/null
 	cmake --build --preset native -j $(JOBS)
 
+# The native build under ASan, LSan and UBSan, in build/sanitize.
+sanitize: deps
+	cmake --preset sanitize >/dev/null
+	cmake --build --preset sanitize -j $(JOBS)
+
 win32: deps
 	cmake --preset win32 >/dev/null
 	cmake --build --preset win32 -j $(JOBS)
@@ -28,11 +34,14 @@ win32: deps
 test-native: native
 	ctest --preset native -j $(JOBS)
 
+test-sanitize: sanitize
+	ctest --preset sanitize -j $(JOBS)
+
 test-win32: win32
 	tools/winerun --start $(WIN32)
 	ctest --preset win32 -j $(JOBS); rc=$$?; tools/winerun --stop $(WIN32); exit $$rc
 
-test: test-native test-win32
+test: test-native test-sanitize test-win32
 
 demo: win32
 	tools/winerun --start $(WIN32)

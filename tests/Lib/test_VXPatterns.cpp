@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "LeftBehind.h"
 #include "VXPatterns.h"
 
 #if defined(_WIN32)
@@ -339,8 +340,11 @@ TEST_F(Singleton, FailedCreateUndoesItsHolder) {
 TEST(SingletonRegistry, ReportsLeftoversAtExitOnStderr) {
   EXPECT_EXIT(
       {
-        TVXSingleton::Construct<TCounted>(1);
-        TVXSingleton::Construct<TSubCounted>(1);
+        {
+          TLeftBehind Deliberately;
+          TVXSingleton::Construct<TCounted>(1);
+          TVXSingleton::Construct<TSubCounted>(1);
+        }
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "Unreleased singletons: TCounted, TSubCounted");
@@ -388,7 +392,10 @@ TEST(SingletonRegistry, UnloadingAModuleReportsItsOwnLeftovers) {
   ASSERT_NE(M, nullptr) << dlerror();
   auto Leave = reinterpret_cast<TLeave>(dlsym(M, "LeaveSingletons"));
   ASSERT_NE(Leave, nullptr);
-  Leave(&Record);
+  {
+    TLeftBehind Deliberately;
+    Leave(&Record);
+  }
   EXPECT_TRUE(Reports.empty());
   dlclose(M);
 #endif

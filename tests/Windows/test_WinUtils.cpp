@@ -256,12 +256,13 @@ TEST_F(WinUtils, ForceForegroundWindowOfTheSameThreadSetsOnce) {
 
 // ---- Window procedure entries ------------------------------------------------------
 
-// An object whose message method records and answers.
+// An object whose message method records and answers. TWndMessage is packed:
+// its fields are compared as copies, since a reference to one may be misaligned.
 class TReceiver : public TObject {
   VX_CLASS(TReceiver)
  public:
   void WndProc(TWndMessage& Message) {
-    EXPECT_EQ(Message.Result, 0) << "Result starts at 0";
+    EXPECT_EQ(LRESULT{Message.Result}, 0) << "Result starts at 0";
     Got.push_back(Message);
     Message.Result = Answer;
     if (Throw == 1) throw EConvertError("bad value");
@@ -283,9 +284,9 @@ TEST_F(WinUtils, EntryDispatchesToItsObject) {
   const LPARAM LP = static_cast<LPARAM>(0x12345678);
   EXPECT_EQ(SendMessageA(W.Handle, WM_USER + 3, WP, LP), -77);
   ASSERT_EQ(R.Got.size(), 1u);
-  EXPECT_EQ(R.Got[0].Msg, static_cast<UINT>(WM_USER + 3));
-  EXPECT_EQ(R.Got[0].WParam, WP);
-  EXPECT_EQ(R.Got[0].LParam, LP);
+  EXPECT_EQ(UINT{R.Got[0].Msg}, static_cast<UINT>(WM_USER + 3));
+  EXPECT_EQ(WPARAM{R.Got[0].WParam}, WP);
+  EXPECT_EQ(LPARAM{R.Got[0].LParam}, LP);
   EXPECT_EQ(CallWindowProcA(Entry, W.Handle, WM_USER + 4, 1, 2), -77);
   EXPECT_EQ(R.Got.size(), 2u);
   SetWindowLongPtrA(W.Handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcA));
@@ -337,7 +338,7 @@ TEST_F(WinUtils, ThreeHundredFifteenEntriesEachReachTheirOwnObject) {
               1000 + I);
   for (int I = 0; I < Count; ++I) {
     ASSERT_EQ(Receivers[I]->Got.size(), 1u) << I;
-    EXPECT_EQ(Receivers[I]->Got[0].WParam, static_cast<WPARAM>(I));
+    EXPECT_EQ(WPARAM{Receivers[I]->Got[0].WParam}, static_cast<WPARAM>(I));
   }
   // Given back and made again: the same blocks serve.
   const size_t Blocks = ObjectWndProcBlockCount();
