@@ -2,6 +2,8 @@
 #             under the sanitizers, win32), run their test suites.
 # make demo : install what is missing, build, run the scripted demo under Wine.
 # make bench: install what is missing, build, run the benchmarks and print their figures.
+# make fuzz : build the fuzzers (clang, libFuzzer) and run each for
+#             FUZZ_SECONDS (60) seconds.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 NATIVE := build/native
@@ -9,9 +11,10 @@ WIN32 := build/win32
 
 APT_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev \
   g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb xdotool \
-  x11-utils imagemagick valgrind python3
+  x11-utils imagemagick valgrind python3 clang libclang-rt-14-dev
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps native sanitize win32 test test-native test-sanitize test-win32 demo bench bench-win32 clean
+.PHONY: all deps native sanitize win32 test test-native test-sanitize test-win32 demo bench bench-win32 fuzz clean
 
 all: native win32
 
@@ -53,6 +56,11 @@ bench: bench-win32
 bench-win32: win32
 	tools/winerun --start $(WIN32)
 	python3 -B tests/EndToEnd/bench_requests.py $(WIN32)/bin; rc=$$?; tools/winerun --stop $(WIN32); exit $$rc
+
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	tools/fuzz build/fuzz $(FUZZ_SECONDS) $(JOBS)
 
 clean:
 	rm -rf build

@@ -13,14 +13,20 @@
 
 #if defined(VX_LEAK_CHECKED)
 #include <sanitizer/lsan_interface.h>
+#endif
 
 class TLeftBehind {
  public:
-  TLeftBehind() { __lsan_disable(); }
-  ~TLeftBehind() { __lsan_enable(); }
+  TLeftBehind() {
+#if defined(VX_LEAK_CHECKED)
+    __lsan_disable();
+#endif
+  }
+  ~TLeftBehind() {
+#if defined(VX_LEAK_CHECKED)
+    __lsan_enable();
+#endif
+  }
   TLeftBehind(const TLeftBehind&) = delete;
   TLeftBehind& operator=(const TLeftBehind&) = delete;
 };
-#else
-class TLeftBehind {};
-#endif
