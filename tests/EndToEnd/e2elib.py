@@ -6,6 +6,7 @@ import os
 import queue
 import re
 import shlex
+import shutil
 import subprocess
 import threading
 import time
@@ -188,13 +189,40 @@ class TestIDE:
 
     def close(self, timeout=60):
         """Closes the IDE as its close button does; its exit code."""
+        self.start_closing()
+        return self.program.wait(timeout)
+
+    def start_closing(self, timeout=60):
+        """Asks the IDE to close, as its close button does, and waits until it
+        has closed: the wizard terminated and its library unloaded. The
+        process itself may still be ending (Wine takes seconds to take down
+        the windows of a program that has ended); wait() for its exit code."""
         rc, _, err = run(self.env, os.path.join(self.bin, "e2e_close.exe"), [str(self.pid)], 30)
         if rc != 0:
             raise AssertionError("e2e_close %s: %s %r" % (self.pid, rc, err))
-        return self.program.wait(timeout)
+        wait_until(lambda: self.first("phase") == "closed" or not self.program.running(), timeout,
+                   "the test IDE to close")
+        if self.first("phase") != "closed":
+            raise AssertionError("the test IDE ended (%s) without closing; state:\n%s"
+                                 % (self.program.proc.returncode, self.state_text()))
 
     def kill(self):
         self.program.kill()
+
+
+# The deliverables and their host versions.
+DELIVERABLES = {"VXWIDED5": 5, "VXWIDED6": 6, "VXWIDED7": 7, "VXWIDEB2": 8, "VXWIDEB3": 9,
+                "VXWIDEB4": 10}
+
+
+def start_plugin(env, bin_dir, folder, name, debugging=False):
+    """The test IDE of deliverable name's host version with a copy of the
+    deliverable in folder (made when missing), where its settings and
+    translation files are looked for; its state file is folder/name.state."""
+    os.makedirs(folder, exist_ok=True)
+    shutil.copy(os.path.join(bin_dir, name + ".dll"), folder)
+    return TestIDE(env, bin_dir, folder, DELIVERABLES[name], os.path.join(folder, name + ".dll"),
+                   debugging=debugging, name=name)
 
 
 def xdotool(env, *args):

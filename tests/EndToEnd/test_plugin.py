@@ -12,8 +12,7 @@ import e2elib
 BIN = None
 ENV = None
 SAMPLE = os.path.join(e2elib.ROOT, "tests", "fixtures", "sample")
-DELIVERABLES = {"VXWIDED5": 5, "VXWIDED6": 6, "VXWIDED7": 7, "VXWIDEB2": 8, "VXWIDEB3": 9,
-                "VXWIDEB4": 10}
+DELIVERABLES = e2elib.DELIVERABLES
 DEBUGGING_TEXT = ("The IDE was unable to edit the file %s because an application is currently "
                   "being debugged.")
 FAILED_TEXT = "The IDE failed to edit the file %s for some reason."
@@ -37,12 +36,10 @@ class PluginTest(unittest.TestCase):
         the settings file beside that copy when given."""
         folder = os.path.join(self.tmp.name, name)
         os.makedirs(folder, exist_ok=True)
-        shutil.copy(os.path.join(BIN, name + ".dll"), folder)
         if settings is not None:
             with open(os.path.join(folder, name + ".ini"), "w") as f:
                 f.write(settings)
-        ide = e2elib.TestIDE(ENV, BIN, folder, DELIVERABLES[name],
-                             os.path.join(folder, name + ".dll"), debugging=debugging, name=name)
+        ide = e2elib.start_plugin(ENV, BIN, folder, name, debugging=debugging)
         self.ides.append(ide)
         self.assertEqual(ide.first("wizard"), "loaded", ide.state_text())
         return ide
