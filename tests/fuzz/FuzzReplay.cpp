@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot read %s\n", P.c_str());
       return 2;
     }
-    // An exactly sized copy, as libFuzzer gives it: reading past it is seen.
     const std::vector<char> Bytes((std::istreambuf_iterator<char>(F)),
                                   std::istreambuf_iterator<char>());
-    std::vector<uint8_t> Data(Bytes.begin(), Bytes.end());
-    LLVMFuzzerTestOneInput(Data.data(), Data.size());
+    // An exactly sized heap copy, as libFuzzer gives it (not null, even when
+    // empty): reading past it is seen.
+    std::unique_ptr<uint8_t[]> Data(new uint8_t[Bytes.size()]);
+    std::copy(Bytes.begin(), Bytes.end(), Data.get());
+    LLVMFuzzerTestOneInput(Data.get(), Bytes.size());
   }
   std::printf("%zu inputs replayed\n", Inputs.size());
   return 0;

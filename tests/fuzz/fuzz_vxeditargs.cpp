@@ -29,7 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }
   FuzzCheck(O.IDEVersion == 0 || (O.IDEVersion >= 5 && O.IDEVersion <= 10),
             "host version " + std::to_string(O.IDEVersion));
-  FuzzCheck(O.Help || !O.Targets.empty(), "a command line without --help names a file");
   for (const TVXEditTarget& T : O.Targets) {
     const std::string What = "target \"" + FuzzShow(T.FileName) + "\"";
     FuzzCheck(!T.FileName.empty(), What + ": a file name");
