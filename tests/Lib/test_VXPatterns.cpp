@@ -354,11 +354,12 @@ TEST(SingletonRegistry, ReportsLeftoversAtExitOnStderr) {
 // A process that ends with a failure is not told of its leftovers as well.
 // (A Windows library cannot know the exit code while it shuts down.)
 TEST(SingletonRegistry, AFailingEndReportsNothing) {
-  // Held by a static pointer: left over, but no leak for a leak checker.
-  static TCounted* Left = nullptr;
   EXPECT_EXIT(
       {
-        Left = TVXSingleton::Construct<TCounted>(1);
+        {
+          TLeftBehind Deliberately;
+          TVXSingleton::Construct<TCounted>(1);
+        }
         std::exit(3);
       },
       ::testing::ExitedWithCode(3), "^$");
