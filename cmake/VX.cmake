@@ -70,3 +70,11 @@ function(vx_version_info target)
   configure_file(${CMAKE_SOURCE_DIR}/cmake/VersionInfo.rc.in ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
 endfunction()
+
+# vx_standalone(<target>): a program that a user copies anywhere on its own:
+# the C and C++ run-times linked in, so that it imports system DLLs only.
+function(vx_standalone target)
+  if(VX_WIN32)
+    target_link_options(${target} PRIVATE -static)
+  endif()
+endfunction()

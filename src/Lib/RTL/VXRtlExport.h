@@ -1,7 +1,10 @@
-// Export and import of the run-time layer's shared library.
+// Export and import of the run-time layer's shared library; nothing of either
+// where the layer is linked into a program of its own (VXRTL_STATIC).
 #pragma once
 
-#if defined(_WIN32)
+#if defined(VXRTL_STATIC)
+#  define VXRTL_API
+#elif defined(_WIN32)
 #  if defined(VXRTL_BUILD)
 #    define VXRTL_API __declspec(dllexport)
 #  else
