@@ -140,7 +140,8 @@ def rect(text):
 
 
 class TestIDE:
-    """testide.exe with a wizard library, its state file in folder."""
+    """testide.exe with a wizard library (None: the experts of its registry
+    key, as the host loads them), its state file in folder."""
 
     def __init__(self, env, bin_dir, folder, version, library, debugging=False, name="ide"):
         self.env = env
@@ -149,7 +150,8 @@ class TestIDE:
         args = ["--version", str(version), "--state", windows_name(self.state_file)]
         if debugging:
             args.append("--debugging")
-        args.append(windows_name(library) if os.path.isabs(library) else library)
+        if library is not None:
+            args.append(windows_name(library) if os.path.isabs(library) else library)
         # A state file left by an earlier run must not be taken for this one's.
         for stale in (self.state_file, self.state_file + ".tmp"):
             if os.path.exists(stale):
@@ -223,6 +225,35 @@ def start_plugin(env, bin_dir, folder, name, debugging=False):
     shutil.copy(os.path.join(bin_dir, name + ".dll"), folder)
     return TestIDE(env, bin_dir, folder, DELIVERABLES[name], os.path.join(folder, name + ".dll"),
                    debugging=debugging, name=name)
+
+
+def reg(env, *args):
+    """Wine's reg.exe on the prefix's real registry: (exit code, output lines)."""
+    rc, out, err = run(env, "reg", args, 60)
+    return rc, out + err
+
+
+def reg_values(env, key):
+    """The values of a registry key as reg.exe lists them, in the registry's
+    order: [(name, data)]; [] when the key does not exist."""
+    rc, lines = reg(env, "query", key)
+    values = []
+    for line in lines if rc == 0 else []:
+        m = re.match(r"^    (.*?)    REG_\w+    ?(.*)$", line)
+        if m:
+            values.append((m.group(1), m.group(2)))
+    return values
+
+
+def reg_add(env, key, name, data):
+    rc, lines = reg(env, "add", key, "/v", name, "/t", "REG_SZ", "/d", data, "/f")
+    if rc != 0:
+        raise AssertionError("reg add %s /v %s: %r" % (key, name, lines))
+
+
+def reg_delete(env, key):
+    """Removes a key and everything below it, when it exists."""
+    reg(env, "delete", key, "/f")
 
 
 def xdotool(env, *args):

@@ -1,5 +1,6 @@
 """The test IDE with the fixture wizard library: real windows, the state
-file, the menu bar and its accelerators, the real message box, closing."""
+file, the menu bar and its accelerators, the real message box, closing, and
+the experts it loads from the Wine prefix's registry as the host does."""
 
 import os
 import shutil
@@ -12,6 +13,7 @@ import e2elib
 BIN = None
 ENV = None
 SAMPLE = os.path.join(e2elib.ROOT, "tests", "fixtures", "sample")
+BORLAND = "HKCU\\Software\\Borland"
 
 
 class TestIDETest(unittest.TestCase):
@@ -24,9 +26,14 @@ class TestIDETest(unittest.TestCase):
         if self.ide:
             self.ide.kill()
 
-    def start(self, version=7, library=None, **kw):
-        self.ide = e2elib.TestIDE(ENV, BIN, self.tmp.name, version,
-                                  library or os.path.join(BIN, "e2e_wizard.dll"), **kw)
+    def start(self, version=7, library="e2e_wizard.dll", **kw):
+        """The test IDE with a library (in the build's folder unless a full
+        path), or with None the experts of its registry key."""
+        if library is not None:
+            library = os.path.join(BIN, library)
+        if self.ide:
+            self.ide.kill()
+        self.ide = e2elib.TestIDE(ENV, BIN, self.tmp.name, version, library, **kw)
         return self.ide
 
     def vxedit(self, *args, timeout=60):
@@ -80,8 +87,65 @@ class TestIDETest(unittest.TestCase):
         self.assertTrue(ide.first("wizard").startswith("failed: cannot load"))
         self.assertEqual(ide.close(), 1)
 
+    # ---- experts from the registry ------------------------------------------------
+
+    def experts(self, version_key, values):
+        """Registers values {name: path} as the experts of an IDE's key; the
+        names in the order the registry gives them back."""
+        e2elib.reg_delete(ENV, BORLAND)
+        self.addCleanup(e2elib.reg_delete, ENV, BORLAND)
+        key = BORLAND + "\\" + version_key + "\\Experts"
+        for name, path in values.items():
+            e2elib.reg_add(ENV, key, name, e2elib.windows_name(path))
+        return [name for name, _ in e2elib.reg_values(ENV, key)]
+
+    def test_experts_load_in_registry_order_and_broken_ones_are_reported(self):
+        not_a_library = os.path.join(self.tmp.name, "NotALibrary.dll")
+        with open(not_a_library, "w") as f:
+            f.write("not a library\n")
+        paths = {"Fixture": os.path.join(BIN, "e2e_wizard.dll"),
+                 "Gone": os.path.join(self.tmp.name, "Gone.dll"),
+                 "No entry": os.path.join(BIN, "vxrtl.dll"),
+                 "Not a library": not_a_library,
+                 "Refuses": os.path.join(BIN, "e2e_refuse.dll")}
+        order = self.experts("Delphi\\7.0", paths)
+        self.assertEqual(sorted(order), sorted(paths))
+        ide = self.start(library=None)
+        s = ide.state()
+        self.assertEqual(s["library"], [e2elib.windows_name(paths[n]) for n in order])
+        state = dict(zip(order, s["wizard"]))
+        self.assertEqual(state["Fixture"], "loaded")
+        self.assertEqual(state["Refuses"], "refused")
+        self.assertTrue(state["Gone"].startswith("failed: cannot load"), state)
+        self.assertTrue(state["Not a library"].startswith("failed: cannot load"), state)
+        self.assertEqual(state["No entry"], "failed: no INITWIZARD0001 in " +
+                         e2elib.windows_name(paths["No entry"]))
+        why = {"Gone": "%s does not exist",
+               "No entry": "%s has no INITWIZARD0001",
+               "Not a library": "%s cannot be loaded (error 193)",
+               "Refuses": "INITWIZARD0001 of %s returned false"}
+        self.assertEqual([m for m in s["message"] if m.startswith("Expert ")],
+                         ['Expert "%s" not loaded: %s' % (n, why[n] % e2elib.windows_name(paths[n]))
+                          for n in order if n in why])
+        # The IDE carries on with the expert that loaded.
+        self.assertIn("fixture installed for host version 7", s["message"])
+        e2elib.xdotool(ENV, "key", "ctrl+shift+h")
+        ide.wait_key("message", "hello from TMenuItem")
+        self.assertEqual(ide.close(), 0)
+        self.assertEqual(ide.state()["wizard"][order.index("Fixture")], "unloaded")
+
+    def test_each_version_reads_its_own_key(self):
+        self.experts("BDS\\4.0", {"Fixture": os.path.join(BIN, "e2e_wizard.dll")})
+        ide = self.start(version=7, library=None)
+        self.assertEqual(ide.state()["wizard"], ["none"])
+        self.assertEqual(ide.close(), 0)
+        ide = self.start(version=10, library=None)
+        self.assertEqual(ide.state()["wizard"], ["loaded"])
+        self.assertEqual(ide.state()["message"], ["fixture installed for host version 10"])
+        self.assertEqual(ide.close(), 0)
+
     def test_usage(self):
-        for args in (["--version", "4", "x.dll"], ["--version", "7"], ["x.dll"]):
+        for args in (["--version", "4", "x.dll"], ["--version", "7", "x.dll", "y.dll"], ["x.dll"]):
             with self.subTest(args=args):
                 rc, out, err = e2elib.run(ENV, os.path.join(BIN, "testide.exe"), args, 60)
                 self.assertEqual(rc, 64)

@@ -1,5 +1,7 @@
 #include "TestIDE.h"
 
+#include "VXExpertsKey.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,14 +13,6 @@ constexpr UINT_PTR SyncTimer = 1;
 constexpr UINT SyncEveryMs = 100;  // also keeps the state file current inside modal loops
 
 TTestIDE* TheIDE = nullptr;
-
-std::string VersionName(int32_t Version) {
-  switch (Version) {
-    case 9: return "Delphi 2005";
-    case 10: return "Delphi 2006";
-    default: return "Delphi " + std::to_string(Version);
-  }
-}
 
 std::string RectText(HWND W) {
   RECT R = {0, 0, 0, 0};
@@ -74,7 +68,7 @@ void TTestIDE::RegisterClasses() {
 
 void TTestIDE::CreateWindows() {
   Font_ = TTextFont::Fixed();
-  Main_.Create(Host_, Presenter_, VersionName(Host_.HostVersion()) + " - Project1");
+  Main_.Create(Host_, Presenter_, std::string(FindHostIDE(Host_.HostVersion())->Name) + " - Project1");
   Inspector_.Create(Host_, Presenter_, Main_.Handle());
   Editor_.Create(Host_, Main_.Handle(), Font_);
   RECT EW;
@@ -83,34 +77,52 @@ void TTestIDE::CreateWindows() {
   SetTimer(Main_.Handle(), SyncTimer, SyncEveryMs, nullptr);
 }
 
-void TTestIDE::LoadWizard(const std::string& FileName) {
-  Library_ = LoadLibraryA(FileName.c_str());
-  if (!Library_) {
-    WizardState_ = "failed: cannot load " + FileName + " (error " + std::to_string(GetLastError()) + ")";
-    ExitCode_ = 1;
+void TTestIDE::LoadWizard(const std::string& Name, const std::string& FileName, bool Required) {
+  Experts_.push_back(TExpert{FileName, "none", nullptr, nullptr});
+  TExpert& E = Experts_.back();
+  // What the message view says when the library is not taken.
+  auto NotLoaded = [&](const std::string& Why) {
+    Host_.ServicesObject().AddTitleMessage("Expert \"" + Name + "\" not loaded: " + Why);
+    if (Required) ExitCode_ = 1;
+  };
+  E.Library = LoadLibraryA(FileName.c_str());
+  if (!E.Library) {
+    DWORD Code = GetLastError();
+    E.State = "failed: cannot load " + FileName + " (error " + std::to_string(Code) + ")";
+    NotLoaded(GetFileAttributesA(FileName.c_str()) == INVALID_FILE_ATTRIBUTES
+                  ? FileName + " does not exist"
+                  : FileName + " cannot be loaded (error " + std::to_string(Code) + ")");
     return;
   }
   auto Init = reinterpret_cast<TWizardInitProc>(
-      reinterpret_cast<void*>(GetProcAddress(Library_, WizardEntryPoint)));
+      reinterpret_cast<void*>(GetProcAddress(E.Library, WizardEntryPoint)));
   if (!Init) {
-    WizardState_ = std::string("failed: no ") + WizardEntryPoint + " in " + FileName;
-    ExitCode_ = 1;
-    FreeLibrary(Library_);
-    Library_ = nullptr;
+    E.State = std::string("failed: no ") + WizardEntryPoint + " in " + FileName;
+    NotLoaded(FileName + " has no " + WizardEntryPoint);
+    FreeLibrary(E.Library);
+    E.Library = nullptr;
     return;
   }
   try {
-    bool Ok = Init(Host_.Services(), RegisterWizard, &Terminate_);
-    WizardState_ = Ok ? "loaded" : "refused";
+    bool Ok = Init(Host_.Services(), RegisterWizard, &E.Terminate);
+    E.State = Ok ? "loaded" : "refused";
     if (!Ok) {
-      FreeLibrary(Library_);
-      Library_ = nullptr;
+      Host_.ServicesObject().AddTitleMessage("Expert \"" + Name + "\" not loaded: " +
+                                             WizardEntryPoint + " of " + FileName + " returned false");
+      FreeLibrary(E.Library);
+      E.Library = nullptr;
     }
-  } catch (const std::exception& E) {
-    WizardState_ = std::string("failed: ") + E.what();
+  } catch (const std::exception& X) {
+    E.State = std::string("failed: ") + X.what();
+    Host_.ServicesObject().AddTitleMessage("Expert \"" + Name + "\" failed: " + X.what());
     ExitCode_ = 1;
   }
   Sync();
+}
+
+void TTestIDE::LoadExperts() {
+  for (const TExpertValue& V : ReadExperts(*FindHostIDE(Host_.HostVersion())))
+    LoadWizard(V.Name, V.Data, false);
 }
 
 void TTestIDE::ShowWindows() {
@@ -150,20 +162,24 @@ int TTestIDE::Run() {
 void TTestIDE::MenuChanged(TObject*) { Main_.RenderMenu(Host_.MainMenu()); }
 
 void TTestIDE::Close() {
-  if (Terminate_) {
-    TWizardTerminateProc T = Terminate_;
-    Terminate_ = nullptr;
+  // The wizards end in the reverse order of their start, each before any
+  // library is unloaded.
+  for (auto E = Experts_.rbegin(); E != Experts_.rend(); ++E) {
+    if (!E->Terminate) continue;
+    TWizardTerminateProc T = E->Terminate;
+    E->Terminate = nullptr;
     try {
       T();
-    } catch (const std::exception& E) {
-      Error("termination", E);
+    } catch (const std::exception& X) {
+      Error("termination", X);
       ExitCode_ = 1;
     }
   }
-  if (Library_) {
-    FreeLibrary(Library_);
-    Library_ = nullptr;
-    if (WizardState_ == "loaded") WizardState_ = "unloaded";
+  for (auto E = Experts_.rbegin(); E != Experts_.rend(); ++E) {
+    if (!E->Library) continue;
+    FreeLibrary(E->Library);
+    E->Library = nullptr;
+    if (E->State == "loaded") E->State = "unloaded";
   }
   Closed_ = true;
   KillTimer(Main_.Handle(), SyncTimer);
@@ -205,7 +221,9 @@ std::string TTestIDE::State() {
   S << "version: " << Host_.HostVersion() << "\n";
   S << "pid: " << GetCurrentProcessId() << "\n";
   S << "phase: " << (Closed_ ? "closed" : IsWindowVisible(Main_.Handle()) ? "running" : "starting") << "\n";
-  S << "wizard: " << WizardState_ << "\n";
+  if (Experts_.empty()) S << "wizard: none\n";
+  for (const TExpert& E : Experts_) S << "wizard: " << E.State << "\n";
+  for (const TExpert& E : Experts_) S << "library: " << E.FileName << "\n";
   S << "debugging: " << (Host_.ProcessCount() > 0 ? 1 : 0) << "\n";
   TModelEditor* Front = Host_.FrontEditor();
   S << "active: " << (Front ? Front->Name() : "") << "\n";

@@ -1,6 +1,8 @@
 // The test IDE: the model IDE shown through real Win32 windows, as a host
-// program that loads one plug-in library. The model keeps the state; this
-// program renders it (menu bar, editor, message view), feeds the real focus
+// program that loads plug-in libraries: the one named on its command line,
+// or, as the host does, every expert of its version's registry key. The
+// model keeps the state; this program renders it (menu bar, Object
+// Inspector, editor, message view), feeds the real focus
 // back into it, moves real windows when its forms are moved, and writes
 // what it shows into a state file after every change.
 #pragma once
@@ -23,8 +25,13 @@ class TTestIDE : public TObject {
   TTestIDE(int32_t Version, bool Debugging, std::string StateFile);
   ~TTestIDE() override;
 
-  // Loads the library and calls its entry point with the services root.
-  void LoadWizard(const std::string& FileName);
+  // Loads the library and calls its entry point with the services root. A
+  // library that is not taken gets a line in the message view naming it
+  // (Name) and the IDE carries on; Required (the library of the command
+  // line) makes that failure the exit code 1.
+  void LoadWizard(const std::string& Name, const std::string& FileName, bool Required);
+  // Loads every expert in the IDE's Experts key, in the registry's order.
+  void LoadExperts();
   // Shows the forms (the toolbar window first) and the other windows.
   void ShowWindows();
   // The message loop; the exit code.
@@ -35,9 +42,14 @@ class TTestIDE : public TObject {
   TWindowPresenter Presenter_;
   std::string StateFile_;
   std::string LastState_;
-  HMODULE Library_ = nullptr;
-  TWizardTerminateProc Terminate_ = nullptr;
-  std::string WizardState_ = "none";
+  // A library loaded as an expert, in the order of loading.
+  struct TExpert {
+    std::string FileName;
+    std::string State;  // "loaded", "refused", "failed: ...", "unloaded"
+    HMODULE Library;
+    TWizardTerminateProc Terminate;
+  };
+  std::vector<TExpert> Experts_;
   std::vector<std::string> Errors_;
   bool CloseRequested_ = false;
   bool Closed_ = false;

@@ -1,6 +1,7 @@
-// testide: the model IDE with real windows, loading one plug-in library.
+// testide: the model IDE with real windows, loading a plug-in library, or
+// the experts of its registry key as the host does.
 //
-//   testide --version N [--debugging] [--state FILE] DELIVERABLE.dll
+//   testide --version N [--debugging] [--state FILE] [DELIVERABLE.dll]
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,7 +11,9 @@
 namespace {
 
 const char* const Usage =
-    "Usage: testide --version N [--debugging] [--state FILE] DELIVERABLE.dll\n"
+    "Usage: testide --version N [--debugging] [--state FILE] [DELIVERABLE.dll]\n"
+    "Loads DELIVERABLE.dll, or else, as the host does, every library listed in\n"
+    "the IDE's registry key HKEY_CURRENT_USER\\Software\\Borland\\...\\Experts.\n"
     "  --version N   host version to be: 5, 6, 7, 8, 9 (Delphi 2005) or 10 (Delphi 2006)\n"
     "  --debugging   a program is being debugged\n"
     "  --state FILE  rewrite FILE with what the IDE shows after every change\n";
@@ -48,11 +51,13 @@ int main(int argc, char** argv) {
     }
   }
   if (Version == 0) return UsageError("--version is required");
-  if (Library.empty()) return UsageError("no library given");
   try {
     TTestIDE IDE(Version, Debugging, StateFile);
     // As a real host: the wizard starts before the windows are shown.
-    IDE.LoadWizard(Library);
+    if (Library.empty())
+      IDE.LoadExperts();
+    else
+      IDE.LoadWizard(Library, Library, true);
     IDE.ShowWindows();
     return IDE.Run();
   } catch (const std::exception& E) {
