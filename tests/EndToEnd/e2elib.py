@@ -227,6 +227,22 @@ def start_plugin(env, bin_dir, folder, name, debugging=False):
                    debugging=debugging, name=name)
 
 
+def screen_pixels(env, box):
+    """The screen's pixels inside a rectangle (LEFT,TOP,RIGHT,BOTTOM) as raw
+    RGB bytes, from ImageMagick's import."""
+    left, top, right, bottom = box
+    return subprocess.run(["import", "-window", "root", "-crop",
+                           "%dx%d+%d+%d" % (right - left, bottom - top, left, top),
+                           "-depth", "8", "rgb:-"],
+                          env=env, check=True, stdin=subprocess.DEVNULL, capture_output=True,
+                          timeout=60).stdout
+
+
+def colours(pixels):
+    """The number of distinct colours in raw RGB bytes."""
+    return len({pixels[i:i + 3] for i in range(0, len(pixels) - 2, 3)})
+
+
 def reg(env, *args):
     """Wine's reg.exe on the prefix's real registry: (exit code, output lines)."""
     rc, out, err = run(env, "reg", args, 60)

@@ -72,6 +72,21 @@ class TestIDETest(unittest.TestCase):
         self.assertEqual(client.wait(30), 0)
         ide.wait_for(lambda s: "messagebox" not in s, 30, "the message box to go")
 
+    def test_object_inspector_draws_the_active_module(self):
+        ide = self.start()
+        # Its client area, inside the frame and caption Wine draws.
+        left, top, right, bottom = e2elib.rect(ide.first("inspector"))
+        box = (left + 8, top + 24, right - 8, top + 200)
+        empty = e2elib.wait_until(lambda: e2elib.screen_pixels(ENV, box), 30, "a screenshot")
+        # A title box, tabs and a grid of names and values, not one flat colour.
+        self.assertGreater(e2elib.colours(empty), 5)
+        rc, out, err = self.vxedit(e2elib.windows_name(os.path.join(SAMPLE, "Unit1.pas")) + ":100:10")
+        self.assertEqual(rc, 0)
+        ide.wait_key("caret", "100:10")
+        # The properties of the module now in front are drawn.
+        e2elib.wait_until(lambda: e2elib.screen_pixels(ENV, box) != empty, 30,
+                          "the Object Inspector to show the module")
+
     def test_close_terminates_the_wizard(self):
         ide = self.start(version=10)
         self.assertEqual(ide.close(), 0)

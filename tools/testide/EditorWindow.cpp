@@ -9,13 +9,13 @@ constexpr int GutterChars = 6;
 
 }  // namespace
 
-void TEditorWindow::Create(TTestHost& Host, HWND Owner, const TTextFont& Font) {
+void TEditorWindow::Create(TTestHost& Host, const TTextFont& Font) {
   Host_ = &Host;
   Font_ = Font;
   RECT E = {0, 0, (GutterChars + 100) * Font_.CharWidth, Host.ViewLines * Font_.LineHeight};
   AdjustWindowRectEx(&E, FormStyle, FALSE, WS_EX_TOOLWINDOW);
   Handle_ = CreateWindowExA(WS_EX_TOOLWINDOW, "TEditWindow", "Editor", FormStyle, 250, 132,
-                            E.right - E.left, E.bottom - E.top, Owner, nullptr,
+                            E.right - E.left, E.bottom - E.top, nullptr, nullptr,
                             GetModuleHandleA(nullptr), nullptr);
 }
 

@@ -13,7 +13,7 @@
 class TEditorWindow : public TIDEWindow {
  public:
   // Makes the window, hidden, as tall as the model's views.
-  void Create(TTestHost& Host, HWND Owner, const TTextFont& Font);
+  void Create(TTestHost& Host, const TTextFont& Font);
   // Follows the model: the title, and a repaint.
   void Refresh();
   bool Message(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result) override;

@@ -6,7 +6,10 @@
 #include "WinApi.h"
 
 // The frame of the IDE's forms other than the main window: tool windows with
-// a caption and a sizing border.
+// a caption and a sizing border. None has an owner: they and the main window
+// are peers, as the host's forms are, so that the one brought to the front
+// covers the others (Wine without a window manager restacks only the window
+// at the top of its order, which an owner below its owned windows is not).
 constexpr DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
 
 // The font and its cell size.

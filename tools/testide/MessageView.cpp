@@ -6,11 +6,11 @@ std::string MessageText(const TModelMessage& M) {
          std::to_string(M.Column) + "): " + M.Text;
 }
 
-void TMessageView::Create(HWND Owner, const TTextFont& Font, const RECT& Bounds) {
+void TMessageView::Create(const TTextFont& Font, const RECT& Bounds) {
   HINSTANCE Inst = GetModuleHandleA(nullptr);
   Handle_ = CreateWindowExA(WS_EX_TOOLWINDOW, "TMessageViewForm", "Messages", FormStyle,
                             Bounds.left, Bounds.top, Bounds.right - Bounds.left,
-                            Bounds.bottom - Bounds.top, Owner, nullptr, Inst, nullptr);
+                            Bounds.bottom - Bounds.top, nullptr, nullptr, Inst, nullptr);
   RECT MC;
   GetClientRect(Handle_, &MC);
   List_ = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,

@@ -10,7 +10,7 @@
 class TMessageView : public TIDEWindow {
  public:
   // Makes the window, hidden, at that place.
-  void Create(HWND Owner, const TTextFont& Font, const RECT& Bounds);
+  void Create(const TTextFont& Font, const RECT& Bounds);
   // Shows the lines again when their number has changed.
   void Refresh(const std::vector<TModelMessage>& Messages);
   bool Message(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result) override;

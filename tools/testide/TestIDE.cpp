@@ -69,11 +69,11 @@ void TTestIDE::RegisterClasses() {
 void TTestIDE::CreateWindows() {
   Font_ = TTextFont::Fixed();
   Main_.Create(Host_, Presenter_, std::string(FindHostIDE(Host_.HostVersion())->Name) + " - Project1");
-  Inspector_.Create(Host_, Presenter_, Main_.Handle());
-  Editor_.Create(Host_, Main_.Handle(), Font_);
+  Inspector_.Create(Host_, Presenter_, Font_);
+  Editor_.Create(Host_, Font_);
   RECT EW;
   GetWindowRect(Editor_.Handle(), &EW);
-  MessageView_.Create(Main_.Handle(), Font_, RECT{250, EW.bottom + 4, 250 + EW.right - EW.left, 1020});
+  MessageView_.Create(Font_, RECT{250, EW.bottom + 4, 250 + EW.right - EW.left, 1020});
   SetTimer(Main_.Handle(), SyncTimer, SyncEveryMs, nullptr);
 }
 
@@ -286,6 +286,7 @@ void TTestIDE::Sync() {
   if (Text == LastState_) return;
   LastState_ = Text;
   MessageView_.Refresh(Host_.Messages);
+  Inspector_.Refresh();
   Editor_.Refresh();
   WriteState(Text);
 }
