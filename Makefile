@@ -1,6 +1,7 @@
 # make test : install what is missing, build the three builds (native, native
 #             under the sanitizers, win32), run their test suites.
-# make demo : install what is missing, build, run the scripted demo under Wine.
+# make demo : install what is missing, build, run the scripted demo under Wine from the bundle.
+# make dist : install what is missing, build, write the release bundle (a folder and a zip) to build/dist.
 # make bench: install what is missing, build, run the benchmarks and print their figures.
 # make fuzz : build the fuzzers (clang, libFuzzer) and run each for
 #             FUZZ_SECONDS (60) seconds.
@@ -14,7 +15,7 @@ APT_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
   x11-utils imagemagick valgrind python3 clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps native sanitize win32 test test-native test-sanitize test-win32 demo bench bench-win32 fuzz clean
+.PHONY: all deps native sanitize win32 test test-native test-sanitize test-win32 dist demo bench bench-win32 fuzz clean
 
 all: native win32
 
@@ -46,9 +47,12 @@ test-win32: win32
 
 test: test-native test-sanitize test-win32
 
-demo: win32
+dist: win32
+	cmake --build --preset win32 --target dist
+
+demo: dist
 	tools/winerun --start $(WIN32)
-	python3 -B tools/demo.py $(WIN32); rc=$$?; tools/winerun --stop $(WIN32); exit $$rc
+	python3 -B tools/demo.py $(WIN32) build/dist; rc=$$?; tools/winerun --stop $(WIN32); exit $$rc
 
 bench: bench-win32
 

@@ -143,9 +143,13 @@ class TestIDE:
     """testide.exe with a wizard library (None: the experts of its registry
     key, as the host loads them), its state file in folder."""
 
-    def __init__(self, env, bin_dir, folder, version, library, debugging=False, name="ide"):
+    def __init__(self, env, bin_dir, folder, version, library, debugging=False, name="ide",
+                 tools_dir=None):
+        """bin_dir holds testide.exe; tools_dir the test programs (e2e_close.exe),
+        bin_dir unless given."""
         self.env = env
         self.bin = bin_dir
+        self.tools = tools_dir or bin_dir
         self.state_file = os.path.join(folder, name + ".state")
         args = ["--version", str(version), "--state", windows_name(self.state_file)]
         if debugging:
@@ -199,7 +203,7 @@ class TestIDE:
         has closed: the wizard terminated and its library unloaded. The
         process itself may still be ending (Wine takes seconds to take down
         the windows of a program that has ended); wait() for its exit code."""
-        rc, _, err = run(self.env, os.path.join(self.bin, "e2e_close.exe"), [str(self.pid)], 30)
+        rc, _, err = run(self.env, os.path.join(self.tools, "e2e_close.exe"), [str(self.pid)], 30)
         if rc != 0:
             raise AssertionError("e2e_close %s: %s %r" % (self.pid, rc, err))
         wait_until(lambda: self.first("phase") == "closed" or not self.program.running(), timeout,
