@@ -1,7 +1,7 @@
 # Writes the release bundle: OUT/NAME/ with the files that a user gets, and
 # OUT/NAME.zip holding that folder. OUT is emptied first.
-#   cmake -DFILES=<bundle-files.cmake> -P MakeBundle.cmake
-# FILES sets OUT, NAME, STRIP and the lists TOP (the folder's own files),
+#   cmake -DFILES=<bundle-files.cmake> -DOUT=<folder> -P MakeBundle.cmake
+# FILES sets NAME, STRIP and the lists TOP (the folder's own files),
 # TESTIDE (the test IDE and its host libraries, into testide/) and RUNTIMES
 # (the toolchain's run-time DLLs the test IDE needs, stripped on the way in).
 cmake_minimum_required(VERSION 3.25)
