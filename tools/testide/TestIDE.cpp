@@ -80,11 +80,13 @@ void TTestIDE::CreateWindows() {
 void TTestIDE::LoadWizard(const std::string& Name, const std::string& FileName, bool Required) {
   Experts_.push_back(TExpert{FileName, "none", nullptr, nullptr});
   TExpert& E = Experts_.back();
-  // What the message view says when the library is not taken.
-  auto NotLoaded = [&](const std::string& Why) {
-    Host_.ServicesObject().AddTitleMessage("Expert \"" + Name + "\" not loaded: " + Why);
-    if (Required) ExitCode_ = 1;
+  // The message view's line for a library that is not taken. A failure of
+  // the command line's library is the exit code 1; one that declines is not.
+  auto Report = [&](const std::string& Text, bool Failure) {
+    Host_.ServicesObject().AddTitleMessage("Expert \"" + Name + "\" " + Text);
+    if (Failure && Required) ExitCode_ = 1;
   };
+  auto NotLoaded = [&](const std::string& Why) { Report("not loaded: " + Why, true); };
   E.Library = LoadLibraryA(FileName.c_str());
   if (!E.Library) {
     DWORD Code = GetLastError();
@@ -107,15 +109,14 @@ void TTestIDE::LoadWizard(const std::string& Name, const std::string& FileName, 
     bool Ok = Init(Host_.Services(), RegisterWizard, &E.Terminate);
     E.State = Ok ? "loaded" : "refused";
     if (!Ok) {
-      Host_.ServicesObject().AddTitleMessage("Expert \"" + Name + "\" not loaded: " +
-                                             WizardEntryPoint + " of " + FileName + " returned false");
+      Report(std::string("not loaded: ") + WizardEntryPoint + " of " + FileName + " returned false",
+             false);
       FreeLibrary(E.Library);
       E.Library = nullptr;
     }
   } catch (const std::exception& X) {
     E.State = std::string("failed: ") + X.what();
-    Host_.ServicesObject().AddTitleMessage("Expert \"" + Name + "\" failed: " + X.what());
-    ExitCode_ = 1;
+    Report(std::string("failed: ") + X.what(), true);
   }
   Sync();
 }

@@ -27,8 +27,8 @@ class TTestIDE : public TObject {
 
   // Loads the library and calls its entry point with the services root. A
   // library that is not taken gets a line in the message view naming it
-  // (Name) and the IDE carries on; Required (the library of the command
-  // line) makes that failure the exit code 1.
+  // (Name) and the IDE carries on; when Required (the library of the command
+  // line), a failure to load it is the exit code 1.
   void LoadWizard(const std::string& Name, const std::string& FileName, bool Required);
   // Loads every expert in the IDE's Experts key, in the registry's order.
   void LoadExperts();
