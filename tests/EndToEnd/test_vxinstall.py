@@ -20,8 +20,7 @@ SAMPLE = os.path.join(e2elib.ROOT, "tests", "fixtures", "sample")
 BORLAND = "HKCU\\Software\\Borland"
 KEYS = {5: "Delphi\\5.0", 6: "Delphi\\6.0", 7: "Delphi\\7.0", 8: "BDS\\2.0", 9: "BDS\\3.0",
         10: "BDS\\4.0"}
-DELIVERABLES = {5: "VXWIDED5", 6: "VXWIDED6", 7: "VXWIDED7", 8: "VXWIDEB2", 9: "VXWIDEB3",
-                10: "VXWIDEB4"}
+DELIVERABLES = {version: name for name, version in e2elib.DELIVERABLES.items()}
 
 
 def key(version):
