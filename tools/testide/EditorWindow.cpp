@@ -86,14 +86,10 @@ void TEditorWindow::Paint(HDC DC) {
 
 bool TEditorWindow::Message(UINT Msg, WPARAM, LPARAM, LRESULT& Result) {
   switch (Msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT PS;
-      HDC DC = BeginPaint(Handle_, &PS);
-      Paint(DC);
-      EndPaint(Handle_, &PS);
+    case WM_PAINT:
+      PaintNow();
       Result = 0;
       return true;
-    }
     case WM_ERASEBKGND:
       Result = 1;
       return true;

@@ -24,6 +24,6 @@ class TEditorWindow : public TIDEWindow {
   std::string Shown_;
   std::map<std::string, std::vector<std::string>> Files_;
 
-  void Paint(HDC DC);
+  void Paint(HDC DC) override;
   const std::vector<std::string>& FileLines(const std::string& FileName);
 };

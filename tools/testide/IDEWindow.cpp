@@ -20,3 +20,12 @@ void TIDEWindow::Destroy() {
 }
 
 bool TIDEWindow::Message(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+void TIDEWindow::PaintNow() {
+  PAINTSTRUCT PS;
+  HDC DC = BeginPaint(Handle_, &PS);
+  Paint(DC);
+  EndPaint(Handle_, &PS);
+}
+
+void TIDEWindow::Paint(HDC) {}

@@ -38,4 +38,8 @@ class TIDEWindow {
 
  protected:
   HWND Handle_ = nullptr;
+  // Answers WM_PAINT: Paint on the window's device context, between
+  // BeginPaint and EndPaint.
+  void PaintNow();
+  virtual void Paint(HDC DC);
 };

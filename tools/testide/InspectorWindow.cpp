@@ -115,10 +115,7 @@ void TInspectorWindow::Paint(HDC DC) {
 
 bool TInspectorWindow::Message(UINT Msg, WPARAM, LPARAM, LRESULT& Result) {
   if (Msg != WM_PAINT) return false;
-  PAINTSTRUCT PS;
-  HDC DC = BeginPaint(Handle_, &PS);
-  Paint(DC);
-  EndPaint(Handle_, &PS);
+  PaintNow();
   Result = 0;
   return true;
 }

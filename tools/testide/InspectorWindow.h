@@ -35,5 +35,5 @@ class TInspectorWindow : public TIDEWindow {
   TInspected Shown_;
 
   TInspected Inspected() const;
-  void Paint(HDC DC);
+  void Paint(HDC DC) override;
 };
