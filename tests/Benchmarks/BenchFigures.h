@@ -1,0 +1,105 @@
+// Runs a program's benchmarks with Google Benchmark's console table, then
+// prints each figure beside its anchor and their ratio. With repetitions
+// (--benchmark_repetitions=N) every time is the median of the rounds.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vxbench {
+
+struct TFigure {
+  std::string What;
+  std::string Project;  // benchmark names, as Google Benchmark prints them
+  std::string Anchor;   // empty: the project time is held against Goal in seconds
+  double Goal;          // the largest ratio (or time) that meets the goal
+  // The times are shown per item: a benchmark's time divided by its items.
+  double ProjectItems = 1;
+  double AnchorItems = 1;
+};
+
+// Keeps every round's time per benchmark, in seconds.
+class TFigureReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& Runs) override {
+    ConsoleReporter::ReportRuns(Runs);
+    for (const Run& R : Runs) {
+      if (R.error_occurred) continue;
+      const double Seconds = R.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(R.time_unit);
+      if (R.run_type == Run::RT_Iteration)
+        Rounds[R.run_name.str()].push_back(Seconds);
+      else if (R.aggregate_name == "median")
+        Medians[R.run_name.str()] = Seconds;
+    }
+  }
+
+  // The median of the rounds, or a negative value when the benchmark did not run.
+  double Median(const std::string& Name) const {
+    auto M = Medians.find(Name);
+    if (M != Medians.end()) return M->second;
+    auto R = Rounds.find(Name);
+    if (R == Rounds.end() || R->second.empty()) return -1;
+    std::vector<double> T = R->second;
+    std::sort(T.begin(), T.end());
+    const size_t N = T.size();
+    return N % 2 ? T[N / 2] : (T[N / 2 - 1] + T[N / 2]) / 2;
+  }
+
+ private:
+  std::map<std::string, std::vector<double>> Rounds;
+  std::map<std::string, double> Medians;
+};
+
+inline std::string FormatSeconds(double S) {
+  char Buffer[32];
+  if (S >= 1)
+    std::snprintf(Buffer, sizeof Buffer, "%.2f s", S);
+  else if (S >= 1e-3)
+    std::snprintf(Buffer, sizeof Buffer, "%.2f ms", S * 1e3);
+  else if (S >= 1e-6)
+    std::snprintf(Buffer, sizeof Buffer, "%.2f us", S * 1e6);
+  else
+    std::snprintf(Buffer, sizeof Buffer, "%.1f ns", S * 1e9);
+  return Buffer;
+}
+
+inline void PrintFigures(const TFigureReporter& Reporter, const std::vector<TFigure>& Figures) {
+  std::printf("\n%-58s %12s %12s %8s %9s\n", "figure", "project", "anchor", "ratio", "goal");
+  for (const TFigure& F : Figures) {
+    const double P = Reporter.Median(F.Project);
+    const double A = F.Anchor.empty() ? 0 : Reporter.Median(F.Anchor);
+    if (P < 0 || A < 0) continue;  // filtered out
+    const double PerP = P / F.ProjectItems;
+    if (F.Anchor.empty()) {
+      std::printf("%-58s %12s %12s %8s %9s %s\n", F.What.c_str(), FormatSeconds(PerP).c_str(), "-",
+                  "-", ("< " + FormatSeconds(F.Goal)).c_str(), PerP <= F.Goal ? "met" : "MISSED");
+      continue;
+    }
+    const double PerA = A / F.AnchorItems;
+    const double Ratio = PerP / PerA;
+    char Goal[16];
+    std::snprintf(Goal, sizeof Goal, "<= %.2f", F.Goal);
+    std::printf("%-58s %12s %12s %8.2f %9s %s\n", F.What.c_str(), FormatSeconds(PerP).c_str(),
+                FormatSeconds(PerA).c_str(), Ratio, Goal, Ratio <= F.Goal ? "met" : "MISSED");
+  }
+  std::fflush(stdout);
+}
+
+// BENCHMARK_MAIN with the figures printed after the runs. The goals are
+// shown, never enforced: a benchmark run does not fail on a slow machine.
+inline int RunBenchmarks(int argc, char** argv, const std::vector<TFigure>& Figures) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TFigureReporter Reporter;
+  benchmark::RunSpecifiedBenchmarks(&Reporter);
+  benchmark::Shutdown();
+  PrintFigures(Reporter, Figures);
+  return 0;
+}
+
+}  // namespace vxbench
