@@ -79,15 +79,11 @@ void TStrings::SetCapacity(int32_t) {}
 void TStrings::SetTextStr(const std::string& Text) {
   WithUpdate(*this, [&] {
     Clear();
-    const char* P = Text.data();
-    const char* const End = P + Text.size();
-    while (P < End && *P != '\0') {
-      const char* Start = P;
-      while (P < End && *P != '\0' && *P != '\r' && *P != '\n') ++P;
-      Add(std::string(Start, P));
-      if (P < End && *P == '\r') ++P;
-      if (P < End && *P == '\n') ++P;
-    }
+    std::string Line;  // one buffer for all lines: Add makes the list's own copy
+    ForEachTextLine(Text, [&](std::string_view L) {
+      Line.assign(L);
+      Add(Line);
+    });
   });
 }
 
@@ -170,24 +166,7 @@ void TStrings::LoadFromFile(const std::string& FileName) {
 }
 
 void TStrings::LoadFromStream(TStream& Stream) {
-  WithUpdate(*this, [&] {
-    const int64_t Remaining = Stream.Size() - Stream.Position();
-    std::string Text;
-    if (Remaining > 0) {
-      if (static_cast<uint64_t>(Remaining) > Text.max_size()) throw EOutOfMemory(SOutOfMemory);
-      Text.resize(static_cast<size_t>(Remaining));
-      // Only the bytes actually read become text.
-      size_t Done = 0;
-      while (Done < Text.size()) {
-        const size_t Chunk = std::min<size_t>(Text.size() - Done, 1u << 30);
-        const int32_t N = Stream.Read(&Text[Done], static_cast<int32_t>(Chunk));
-        if (N <= 0) break;
-        Done += static_cast<size_t>(N);
-      }
-      Text.resize(Done);
-    }
-    SetTextStr(Text);
-  });
+  WithUpdate(*this, [&] { SetTextStr(ReadToEnd(Stream)); });
 }
 
 void TStrings::Move(int32_t CurIndex, int32_t NewIndex) {
@@ -241,14 +220,8 @@ void TStringList::Error(const char* Msg, int32_t Data) {
   throw EStringListError(Format(Msg, {Data}));
 }
 
-void TStringList::CheckIndex(int32_t Index) const {
-  if (Index < 0 || Index >= Count_) Error(SListIndexError, Index);
-}
+std::string TStringList::Get(int32_t Index) const { return StringAt(Index); }
 
-std::string TStringList::Get(int32_t Index) const {
-  CheckIndex(Index);
-  return List_[Index].String;
-}
 
 int32_t TStringList::GetCapacity() const { return Capacity_; }
 
@@ -411,6 +384,23 @@ int64_t TStream::Size() {
 
 void TStream::WriteBuffer(const void* Buffer, int32_t Count) {
   if (Count != 0 && Write(Buffer, Count) != Count) throw EWriteError(SWriteError);
+}
+
+std::string ReadToEnd(TStream& Stream) {
+  const int64_t Remaining = Stream.Size() - Stream.Position();
+  std::string Text;
+  if (Remaining <= 0) return Text;
+  if (static_cast<uint64_t>(Remaining) > Text.max_size()) throw EOutOfMemory(SOutOfMemory);
+  Text.resize(static_cast<size_t>(Remaining));
+  size_t Done = 0;
+  while (Done < Text.size()) {
+    const size_t Chunk = std::min<size_t>(Text.size() - Done, 1u << 30);
+    const int32_t N = Stream.Read(&Text[Done], static_cast<int32_t>(Chunk));
+    if (N <= 0) break;
+    Done += static_cast<size_t>(N);
+  }
+  Text.resize(Done);
+  return Text;
 }
 
 // ---- THandleStream ---------------------------------------------------------

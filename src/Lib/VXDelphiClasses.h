@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "SysUtils.h"
 
@@ -128,6 +129,22 @@ void WithUpdate(TStrings& S, F&& Body) {
   S.EndUpdate();
 }
 
+// Calls OnLine with each line of Text, as SetTextStr splits it: CR LF, a lone
+// CR and a lone LF each end a line; a zero byte ends the text; text after the
+// last break is the last line.
+template <typename F>
+void ForEachTextLine(std::string_view Text, F&& OnLine) {
+  const char* P = Text.data();
+  const char* const End = P + Text.size();
+  while (P < End && *P != '\0') {
+    const char* Start = P;
+    while (P < End && *P != '\0' && *P != '\r' && *P != '\n') ++P;
+    OnLine(std::string_view(Start, static_cast<size_t>(P - Start)));
+    if (P < End && *P == '\r') ++P;
+    if (P < End && *P == '\n') ++P;
+  }
+}
+
 // ---- TStringList -----------------------------------------------------------
 // One slot of a string list.
 struct TStringItem {
@@ -143,6 +160,11 @@ class TStringList : public TStrings {
   ~TStringList() override;
 
   std::string Get(int32_t Index) const override;
+  // The item's string itself, after the index test.
+  const std::string& StringAt(int32_t Index) const {
+    CheckIndex(Index);
+    return List_[Index].String;
+  }
   int32_t GetCapacity() const override;
   int32_t GetCount() const override;
   TObject* GetObject(int32_t Index) const override;
@@ -177,7 +199,9 @@ class TStringList : public TStrings {
 
  private:
   void Grow();
-  void CheckIndex(int32_t Index) const;
+  void CheckIndex(int32_t Index) const {
+    if (Index < 0 || Index >= Count_) Error(SListIndexError, Index);
+  }
   [[noreturn]] static void Error(const char* Msg, int32_t Data);
 
   std::unique_ptr<TStringItem[]> List_;
@@ -211,6 +235,10 @@ class TStream : public TObject {
   // 64-bit Seek then means that the class overrides neither.
   bool InSeek32_ = false;
 };
+
+// The bytes from the stream's position to its end; when the stream delivers
+// fewer, only those read.
+std::string ReadToEnd(TStream& Stream);
 
 // A stream over an open file handle, which it does not own.
 class THandleStream : public TStream {

@@ -316,6 +316,8 @@ TEST(StringList, IndexErrorsNameTheIndex) {
   } Cases[] = {
       {"Get(-1)", [](TStringList& L) { L.Get(-1); }, "List index out of bounds (-1)"},
       {"Get(Count)", [](TStringList& L) { L.Get(2); }, "List index out of bounds (2)"},
+      {"StringAt(Count)", [](TStringList& L) { L.StringAt(2); }, "List index out of bounds (2)"},
+      {"StringAt(-1)", [](TStringList& L) { L.StringAt(-1); }, "List index out of bounds (-1)"},
       {"GetObject", [](TStringList& L) { L.GetObject(5); }, "List index out of bounds (5)"},
       {"Put", [](TStringList& L) { L.Put(2, "x"); }, "List index out of bounds (2)"},
       {"PutObject", [](TStringList& L) { L.PutObject(-3, nullptr); },

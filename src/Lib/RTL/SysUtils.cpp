@@ -316,7 +316,6 @@ TDateTime StrToDateTime(const std::string& S) {
 // ---- Strings -----------------------------------------------------------------
 
 namespace {
-bool IsBlank(char C) { return static_cast<unsigned char>(C) <= 32; }
 
 // Case tables: ASCII plus the letters of Windows-1252.
 struct TCaseTables {
@@ -364,12 +363,7 @@ int CompareFolded(const std::string& A, const std::string& B, F Fold) {
 }
 }  // namespace
 
-std::string Trim(const std::string& S) {
-  size_t B = 0, E = S.size();
-  while (B < E && IsBlank(S[B])) ++B;
-  while (E > B && IsBlank(S[E - 1])) --E;
-  return S.substr(B, E - B);
-}
+std::string Trim(const std::string& S) { return std::string(TrimView(S)); }
 
 std::string TrimLeft(const std::string& S) {
   size_t B = 0;
@@ -396,6 +390,7 @@ std::string LowerCase(const std::string& S) {
 }
 
 std::string AnsiUpperCase(const std::string& S) { return Map(S, CaseTables().Upper); }
+const unsigned char* AnsiUpperTable() { return CaseTables().Upper; }
 std::string AnsiLowerCase(const std::string& S) { return Map(S, CaseTables().Lower); }
 
 int CompareStr(const std::string& A, const std::string& B) {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "System.h"
 
@@ -133,11 +134,22 @@ VXRTL_API TDateTime EncodeTime(int Hour, int Min, int Sec, int MSec);  // EConve
 
 // ---- Strings (bytes of the ANSI code page, Windows-1252 letters) ---------
 VXRTL_API std::string Trim(const std::string& S);       // codes <= 32 at both ends
+// What the trims remove: blanks and control characters.
+inline bool IsBlank(char C) { return static_cast<unsigned char>(C) <= 32; }
+// Trim's result as a part of S, without a copy.
+inline std::string_view TrimView(std::string_view S) {
+  size_t B = 0, E = S.size();
+  while (B < E && IsBlank(S[B])) ++B;
+  while (E > B && IsBlank(S[E - 1])) --E;
+  return S.substr(B, E - B);
+}
 VXRTL_API std::string TrimLeft(const std::string& S);
 VXRTL_API std::string TrimRight(const std::string& S);
 VXRTL_API std::string UpperCase(const std::string& S);  // ASCII only
 VXRTL_API std::string LowerCase(const std::string& S);  // ASCII only
 VXRTL_API std::string AnsiUpperCase(const std::string& S);  // ASCII + Windows-1252 letters
+// The byte map of AnsiUpperCase: 256 entries, one per byte value.
+VXRTL_API const unsigned char* AnsiUpperTable();
 VXRTL_API std::string AnsiLowerCase(const std::string& S);
 VXRTL_API int CompareStr(const std::string& A, const std::string& B);   // bytes
 VXRTL_API int CompareText(const std::string& A, const std::string& B);  // ASCII case folded
