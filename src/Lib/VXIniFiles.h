@@ -5,24 +5,63 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "SysUtils.h"
 #include "VXDelphiClasses.h"
 
-// ---- TStringHash -------------------------------------------------------------
-// One key of a string hash, in its chain.
-struct TStringHashEntry {
-  TStringHashEntry* Link;
-  std::string KeyText;
-  int32_t Number;
+// ---- THashIndex --------------------------------------------------------------
+// Numbers filed under 32-bit hashes whose high bits are well mixed: they
+// choose the slot. The table holds no key text: a
+// lookup is told which numbers carry the key it wants. One open-addressed
+// table, at most half full, whose size doubles as it fills.
+class THashIndex {
+ public:
+  void Add(uint32_t Hash, int32_t Number);
+  // The highest number filed under Hash for which Matches(number) holds, or -1.
+  template <typename F>
+  int32_t FindHighest(uint32_t Hash, F&& Matches) const {
+    if (Slots_.empty()) return -1;
+    int32_t Best = -1;
+    for (size_t I = Home(Hash);; I = (I + 1) & Mask_) {
+      const TSlot& S = Slots_[I];
+      if (S.Number < 0) return Best;
+      if (S.Hash == Hash && S.Number > Best && Matches(S.Number)) Best = S.Number;
+    }
+  }
+  // The entry (Hash, Number), which must exist, goes.
+  void Remove(uint32_t Hash, int32_t Number);
+  // The entry (Hash, Number), which must exist, gets the number NewNumber.
+  void Renumber(uint32_t Hash, int32_t Number, int32_t NewNumber);
+  // Every number from From on moves by Delta.
+  void Shift(int32_t From, int32_t Delta);
+  // Room for Count entries without growing.
+  void Reserve(size_t Count);
+  // Frees every entry and the table.
+  void Clear();
+
+ private:
+  struct TSlot {
+    uint32_t Hash;
+    int32_t Number;  // negative: a free slot
+  };
+  size_t Home(uint32_t Hash) const { return Hash >> Shift_; }
+  size_t Find(uint32_t Hash, int32_t Number) const;
+  void Resize(size_t Size);
+
+  std::vector<TSlot> Slots_;
+  size_t Mask_ = 0;
+  int Shift_ = 32;  // 32 less the bits of a slot number
+  size_t Count_ = 0;
 };
 
-// Keys mapped to numbers in a fixed number of chains. Keys may repeat; a
-// lookup finds the one added last.
+// ---- TStringHash -------------------------------------------------------------
+// Keys mapped to numbers. Keys may repeat; a lookup finds the one added last.
 class TStringHash : public TObject {
   VX_CLASS(TStringHash)
  public:
+  // ChainCount: the number of keys to make room for at once (at least 1).
   explicit TStringHash(uint32_t ChainCount);
   ~TStringHash() override;
 
@@ -34,34 +73,69 @@ class TStringHash : public TObject {
   virtual uint32_t HashKey(const std::string& Key) const;
 
  private:
-  std::vector<TStringHashEntry*> Chains_;
+  struct TEntry {
+    std::string KeyText;
+    int32_t Number;
+  };
+  std::vector<TEntry> Entries_;  // in the order of adding
+  THashIndex Index_;             // positions in Entries_, under their mixed HashKey
 };
 
 // ---- THashedStringList -------------------------------------------------------
 // A string list whose IndexOf and IndexOfName go through two indexes, one of
-// whole lines and one of the names before "=". Every change makes both stale;
-// a stale index is rebuilt in one pass at its next lookup. Among equal
-// entries the one with the highest index is found.
+// whole lines and one of the names before "=", each holding line numbers
+// under a hash of the text (upper-cased unless case-sensitive) that takes
+// eight bytes at a time. An index
+// is built in one pass at its first lookup; from then on each change of the
+// list updates it in place (appending costs one entry; inserting or deleting
+// in the middle renumbers the lines behind). Changed, when called for a change
+// that the list did not make itself, and a switch of the case mode make both
+// indexes stale. Among equal entries the one with the highest index is found.
 class THashedStringList : public TStringList {
   VX_CLASS(THashedStringList)
  public:
   THashedStringList() = default;
   ~THashedStringList() override;
 
+  void Put(int32_t Index, const std::string& S) override;
+  void PutObject(int32_t Index, TObject* Obj) override;
+  void Clear() override;
+  void Delete(int32_t Index) override;
+  void Exchange(int32_t Index1, int32_t Index2) override;
   int32_t IndexOf(const std::string& S) const override;
   int32_t IndexOfName(const std::string& Name) const override;
   void Changed() override;
 
- private:
-  // The text as the indexes hold it: upper-cased unless case-sensitive.
-  std::string KeyOf(std::string S) const;
-  void UpdateLineHash() const;
-  void UpdateNameHash() const;
+ protected:
+  void SetUpdateState(bool Updating) override;
+  void InsertItem(int32_t Index, const std::string& S, TObject* Obj) override;
 
-  mutable std::unique_ptr<TStringHash> LineHash_;
-  mutable std::unique_ptr<TStringHash> NameHash_;
-  mutable bool LineHashValid_ = false;
-  mutable bool NameHashValid_ = false;
+ private:
+  enum { ByLine = 0, ByName = 1 };
+  struct TIndex {
+    THashIndex Table;
+    bool Valid = false;          // matches the current lines
+    bool CaseSensitive = false;  // the mode it was built in
+  };
+  // The hash of line S in index Which (ByLine, ByName); false when the line has no key there.
+  bool HashOfLine(int Which, const std::string& S, uint32_t& Hash) const;
+  uint32_t HashOfKey(std::string_view Key) const;
+  bool SameKey(std::string_view Stored, std::string_view Key) const;
+  // Index Which, built when stale.
+  const THashIndex& Current(int Which) const {
+    const TIndex& X = Indexes_[Which];
+    return X.Valid && X.CaseSensitive == CaseSensitive() ? X.Table : Rebuild(Which);
+  }
+  const THashIndex& Rebuild(int Which) const;
+  // Runs one of TStringList's own changes; its Changed leaves the indexes.
+  template <typename F>
+  void Follow(F&& Change);
+  // Update(table, which) for each valid index; one that fails stays stale.
+  template <typename F>
+  void Maintain(F&& Update);
+
+  mutable TIndex Indexes_[2];
+  bool Following_ = false;
 };
 
 // ---- TCustomIniFile ----------------------------------------------------------
@@ -148,6 +222,18 @@ class TMemIniFile : public TCustomIniFile {
   void SetMatchCase(bool Value);
 
  private:
+  // Turns lines of INI text into the file's sections, one line at a time.
+  class TParser {
+   public:
+    explicit TParser(TMemIniFile& Ini) : Ini_(Ini) {}
+    void Add(std::string_view Line);
+
+   private:
+    TMemIniFile& Ini_;
+    THashedStringList* Current_ = nullptr;  // no section before the first header
+    std::string Buffer_;                    // the line being stored
+  };
+
   THashedStringList* SectionLines(int32_t Index) const;
   // The line list of the section, or null.
   THashedStringList* FindSection(const std::string& Section) const;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,16 +53,43 @@ void ExpectReads(const TMemIniFile& F, const std::vector<TRead>& Reads) {
   }
 }
 
-// Counts the reads of lines, which only an index rebuild makes.
-class TCountingHashedList : public THashedStringList {
-  VX_CLASS(TCountingHashedList)
- public:
-  std::string Get(int32_t Index) const override {
-    ++Gets;
-    return THashedStringList::Get(Index);
+// What IndexOf and IndexOfName must answer, found by scanning the lines from
+// the last one.
+bool SameText(const std::string& A, const std::string& B, bool CaseSensitive) {
+  return CaseSensitive ? A == B : AnsiUpperCase(A) == AnsiUpperCase(B);
+}
+
+int32_t ScannedIndexOf(const TStringList& L, const std::string& S) {
+  for (int32_t I = L.GetCount() - 1; I >= 0; --I)
+    if (SameText(L.Get(I), S, L.CaseSensitive())) return I;
+  return -1;
+}
+
+int32_t ScannedIndexOfName(const TStringList& L, const std::string& Name) {
+  for (int32_t I = L.GetCount() - 1; I >= 0; --I) {
+    const std::string S = L.Get(I);
+    const size_t P = S.find('=');
+    if (P != std::string::npos && SameText(S.substr(0, P), Name, L.CaseSensitive())) return I;
   }
-  mutable int64_t Gets = 0;
-};
+  return -1;
+}
+
+// Each probe looked up as a line and as a name, through the indexes and by a
+// scan; false after the first disagreement.
+bool IndexesAgree(const THashedStringList& L, const std::vector<std::string>& Probes) {
+  for (const std::string& P : Probes) {
+    const int32_t Line = L.IndexOf(P), Name = L.IndexOfName(P);
+    EXPECT_EQ(Line, ScannedIndexOf(L, P)) << "IndexOf(\"" << P << "\")";
+    EXPECT_EQ(Name, ScannedIndexOfName(L, P)) << "IndexOfName(\"" << P << "\")";
+    if (Line != ScannedIndexOf(L, P) || Name != ScannedIndexOfName(L, P)) return false;
+  }
+  return true;
+}
+
+std::string Padded(int Value) {
+  std::string S = std::to_string(Value);
+  return std::string(5 - S.size(), '0') + S;
+}
 }  // namespace
 
 // ---- Parsing and rendering -------------------------------------------------
@@ -451,29 +480,166 @@ TEST(MemIniFile, ControlCharactersAreTrimmedLikeBlanks) {
 
 // ---- The hashed string list ----------------------------------------------------
 
-TEST(HashedStringList, EachIndexIsRebuiltOncePerSeriesOfChanges) {
-  constexpr int N = 100000;
-  TCountingHashedList L;
-  for (int I = 0; I < N; ++I) L.Add("Key" + std::to_string(I) + "=" + std::to_string(I));
-  EXPECT_EQ(L.Gets, 0) << "adding reads no line";
+// Random changes of every kind, each followed by lookups, so that every
+// change meets indexes that are in use: they must answer as a scan does.
+TEST(HashedStringList, IndexesFollowEveryKindOfChange) {
+  const std::vector<std::string> Lines = {"a=1", "A=2",   "b=1", "a=1",   "plain",
+                                          "PLAIN", "=x", "a=b=c", "B==", "\xe9=1"};
+  const std::vector<std::string> Probes = {"a",   "A",     "b",     "B",   "plain", "",
+                                           "a=b", "a=1",   "A=1",   "PLAIN", "=x",  "a=b=c",
+                                           "B==", "\xe9", "\xc9", "\xc9=1", "none"};
+  std::mt19937 Random(7);
+  auto Pick = [&](int32_t N) { return static_cast<int32_t>(Random() % static_cast<uint32_t>(N)); };
+  auto AnyLine = [&] { return Lines[Pick(static_cast<int32_t>(Lines.size()))]; };
+  TObject Marker;
+  THashedStringList L;
+  for (int Step = 0; Step < 4000; ++Step) {
+    const int32_t N = L.GetCount();
+    const int Op = N > 40 ? 3 : N == 0 ? 0 : Pick(14);
+    SCOPED_TRACE("step " + std::to_string(Step) + ", change " + std::to_string(Op));
+    switch (Op) {
+      case 0: L.Add(AnyLine()); break;
+      case 1: L.Insert(Pick(N + 1), AnyLine()); break;
+      case 2: L.Put(Pick(N), AnyLine()); break;
+      case 3: L.Delete(Pick(N)); break;
+      case 4: L.Exchange(Pick(N), Pick(N)); break;
+      case 5: L.Move(Pick(N), Pick(N)); break;
+      case 6: L.PutObject(Pick(N), &Marker); break;
+      case 7:
+        L.BeginUpdate();
+        L.Insert(0, AnyLine());
+        L.Delete(Pick(N + 1));
+        L.Add(AnyLine());
+        L.EndUpdate();
+        break;
+      case 8: L.Add(AnyLine()); break;
+      case 9: L.Insert(0, AnyLine()); break;
+      case 10: if (Pick(20) == 0) L.Clear(); break;
+      case 11: if (Pick(10) == 0) L.SetCaseSensitive(!L.CaseSensitive()); break;
+      case 12: L.Changed(); break;
+      case 13: L.SetTextStr(AnyLine() + "\n" + AnyLine()); break;
+    }
+    if (!IndexesAgree(L, Probes)) return;
+  }
+}
 
-  for (int I = 0; I < N; I += 7) ASSERT_EQ(L.IndexOfName("key" + std::to_string(I)), I);
-  EXPECT_EQ(L.Gets, N) << "one pass over the lines for all those lookups";
-  for (int I = 0; I < N; I += 7)
-    ASSERT_EQ(L.IndexOf("KEY" + std::to_string(I) + "=" + std::to_string(I)), I);
-  EXPECT_EQ(L.Gets, 2 * N) << "the line index is the second pass";
+// The same rules, one change at a time: among equal lines the one with the
+// highest index is found, wherever a change puts them.
+TEST(HashedStringList, TheHighestOfEqualLinesIsFoundAfterEachChange) {
+  const struct {
+    const char* Name;
+    std::function<void(THashedStringList&)> Change;
+    TLines Lines;
+    int32_t NameA;   // IndexOfName("a")
+    int32_t LineA3;  // IndexOf("a=3")
+  } Cases[] = {
+      {"insert before the last a", [](THashedStringList& L) { L.Insert(1, "a=0"); },
+       {"a=1", "a=0", "b=2", "a=3"}, 3, 3},
+      {"insert at the front", [](THashedStringList& L) { L.Insert(0, "a=3"); },
+       {"a=3", "a=1", "b=2", "a=3"}, 3, 3},
+      {"append another a", [](THashedStringList& L) { L.Add("a=4"); },
+       {"a=1", "b=2", "a=3", "a=4"}, 3, 2},
+      {"delete the last a", [](THashedStringList& L) { L.Delete(2); }, {"a=1", "b=2"}, 0, -1},
+      {"delete the first a", [](THashedStringList& L) { L.Delete(0); }, {"b=2", "a=3"}, 1, 1},
+      {"put another key over the last a", [](THashedStringList& L) { L.Put(2, "c=3"); },
+       {"a=1", "b=2", "c=3"}, 0, -1},
+      {"put an a over b", [](THashedStringList& L) { L.Put(1, "a=3"); },
+       {"a=1", "a=3", "a=3"}, 2, 2},
+      {"exchange b and the last a", [](THashedStringList& L) { L.Exchange(1, 2); },
+       {"a=1", "a=3", "b=2"}, 1, 1},
+      {"exchange the two a", [](THashedStringList& L) { L.Exchange(2, 0); },
+       {"a=3", "b=2", "a=1"}, 2, 0},
+      {"move the last a to the front", [](THashedStringList& L) { L.Move(2, 0); },
+       {"a=3", "a=1", "b=2"}, 1, 0},
+      {"move the first a behind the last", [](THashedStringList& L) { L.Move(0, 2); },
+       {"b=2", "a=3", "a=1"}, 2, 1},
+      {"clear, then add", [](THashedStringList& L) {
+         L.Clear();
+         L.Add("a=3");
+       },
+       {"a=3"}, 0, 0},
+      {"changes within an update", [](THashedStringList& L) {
+         L.BeginUpdate();
+         L.Delete(2);
+         L.Insert(0, "a=3");
+         L.EndUpdate();
+       },
+       {"a=3", "a=1", "b=2"}, 1, 0},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    THashedStringList L;
+    for (const char* S : {"a=1", "b=2", "a=3"}) L.Add(S);
+    ASSERT_EQ(L.IndexOfName("a"), 2);  // both indexes in use before the change
+    ASSERT_EQ(L.IndexOf("a=3"), 2);
+    C.Change(L);
+    EXPECT_EQ(LinesOf(L), C.Lines);
+    EXPECT_EQ(L.IndexOfName("a"), C.NameA);
+    EXPECT_EQ(L.IndexOf("a=3"), C.LineA3);
+  }
+}
 
-  // A series of changes, then lookups of both kinds: one more pass each.
-  for (int I = 0; I < 1000; ++I) L.Put(I, "Changed" + std::to_string(I) + "=x");
-  L.Delete(N - 1);
-  L.Add("Last=1");
-  L.Gets = 0;
-  EXPECT_EQ(L.IndexOfName("changed999"), 999);
-  EXPECT_EQ(L.IndexOfName("Key999"), -1);
-  EXPECT_EQ(L.IndexOfName("last"), N - 1);
-  EXPECT_EQ(L.IndexOf("last=1"), N - 1);
-  EXPECT_EQ(L.IndexOf("Key5000=5000"), 5000);
-  EXPECT_EQ(L.Gets, 2 * N);
+TEST(HashedStringList, ACaseSwitchWithoutChangedStillRebuildsTheIndexes) {
+  THashedStringList L;
+  L.Add("Key=1");
+  L.Add("KEY=2");
+  EXPECT_EQ(L.IndexOfName("key"), 1);
+  L.SetCaseSensitive(true);
+  EXPECT_EQ(L.IndexOfName("key"), -1);
+  EXPECT_EQ(L.IndexOfName("Key"), 0);
+  L.Add("key=3");
+  EXPECT_EQ(L.IndexOfName("key"), 2);
+  L.SetCaseSensitive(false);
+  L.Delete(0);  // a change while the indexes are of the other mode
+  EXPECT_EQ(L.IndexOfName("kEY"), 1);
+  EXPECT_EQ(L.IndexOf("KEY=2"), 0);
+}
+
+// Bad indexes raise the list's error before anything changes; the indexes
+// stay right.
+TEST(HashedStringList, IndexErrorsLeaveTheIndexesAsTheyWere) {
+  const struct {
+    const char* Name;
+    std::function<void(THashedStringList&)> Op;
+  } Cases[] = {
+      {"Put", [](THashedStringList& L) { L.Put(2, "b=1"); }},
+      {"PutObject", [](THashedStringList& L) { L.PutObject(-1, nullptr); }},
+      {"Delete", [](THashedStringList& L) { L.Delete(2); }},
+      {"Insert", [](THashedStringList& L) { L.Insert(3, "b=1"); }},
+      {"Exchange", [](THashedStringList& L) { L.Exchange(0, 2); }},
+      {"Move", [](THashedStringList& L) { L.Move(0, 5); }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    THashedStringList L;
+    L.Add("a=1");
+    L.Add("a=2");
+    ASSERT_EQ(L.IndexOfName("a"), 1);
+    EXPECT_THROW(C.Op(L), EStringListError);
+    EXPECT_EQ(LinesOf(L), (TLines{"a=1", "a=2"}));
+    EXPECT_TRUE(IndexesAgree(L, {"a", "b", "a=1", "a=2", "b=1"}));
+  }
+}
+
+// 50,000 names of 13 bytes that end alike, appended after the first lookup:
+// the index doubles many times while it follows the list, and every name is
+// still found, also after deletions at the front renumber them all.
+TEST(HashedStringList, IndexGrowsWhileItFollowsTheList) {
+  constexpr int N = 50000;
+  THashedStringList L;
+  L.SetCaseSensitive(true);
+  ASSERT_EQ(L.IndexOfName("Item00000Last"), -1);
+  for (int I = 0; I < N; ++I) L.Add("Item" + Padded(I) + "Last=" + std::to_string(I));
+  for (int I = 0; I < N; ++I)
+    if (L.IndexOfName("Item" + Padded(I) + "Last") != I) {
+      ADD_FAILURE() << "Item" << I;
+      break;
+    }
+  for (int I = 0; I < 100; ++I) L.Delete(0);
+  for (int I = 100; I < N; I += 997)
+    EXPECT_EQ(L.IndexOfName("Item" + Padded(I) + "Last"), I - 100) << I;
+  EXPECT_EQ(L.IndexOfName("Item00099Last"), -1);
+  EXPECT_EQ(L.IndexOf("Item49999Last=49999"), N - 101);
 }
 
 TEST(HashedStringList, FindsTheLastOfEqualEntriesAndFollowsCase) {
@@ -542,9 +708,9 @@ TEST(StringHash, LookupFindsTheEntryAddedLast) {
     SCOPED_TRACE(Chains);
     TStringHash H(Chains);
     EXPECT_EQ(H.Lookup("k"), -1);
-    H.AddEntry("k", 1);
+    H.AddEntry("k", 8);
     H.AddEntry("other", 2);
-    H.AddEntry("k", 3);
+    H.AddEntry("k", 3);  // added last, though its number is lower
     H.AddEntry(std::string("k\0z", 3), 4);
     EXPECT_EQ(H.Lookup("k"), 3);
     EXPECT_EQ(H.Lookup("other"), 2);
@@ -554,5 +720,68 @@ TEST(StringHash, LookupFindsTheEntryAddedLast) {
     EXPECT_EQ(H.Lookup("k"), -1);
     H.AddEntry("k", 5);
     EXPECT_EQ(H.Lookup("k"), 5);
+    // Far more keys than the room made at first.
+    for (int I = 0; I < 3000; ++I) H.AddEntry("key" + std::to_string(I), I);
+    for (int I = 0; I < 3000; I += 7) ASSERT_EQ(H.Lookup("key" + std::to_string(I)), I);
+    EXPECT_EQ(H.Lookup("k"), 5);
   }
+}
+
+// ---- THashIndex ------------------------------------------------------------------
+
+// Random adds, removals, renumberings and shifts against a plain list of the
+// same entries. The hashes come from few high-bit patterns, so that entries
+// crowd into few home slots and their runs wrap around the table's end.
+TEST(HashIndex, ChangesAgreeWithAPlainListOfEntries) {
+  std::mt19937 Random(3);
+  auto Pick = [&](size_t N) { return static_cast<size_t>(Random() % N); };
+  const uint32_t Hashes[] = {0xf0000000u, 0xf0000001u, 0xe0000000u, 0x00000000u,
+                             0x00000001u, 0x80000000u, 0xffffffffu};
+  THashIndex X;
+  std::multimap<uint32_t, int32_t> Entries;
+  int32_t Next = 0;
+  auto Highest = [&](uint32_t Hash, int32_t Below) {
+    int32_t Best = -1;
+    auto Range = Entries.equal_range(Hash);
+    for (auto E = Range.first; E != Range.second; ++E)
+      if (E->second < Below) Best = std::max(Best, E->second);
+    return Best;
+  };
+  auto Any = [&] {
+    auto E = Entries.begin();
+    std::advance(E, static_cast<long>(Pick(Entries.size())));
+    return E;
+  };
+  for (int Step = 0; Step < 20000; ++Step) {
+    const size_t Op = Entries.empty() ? 0 : Entries.size() > 60 ? 1 : Pick(5);
+    SCOPED_TRACE("step " + std::to_string(Step) + ", change " + std::to_string(Op));
+    if (Op == 0 || Op == 4) {
+      const uint32_t Hash = Hashes[Pick(7)];
+      X.Add(Hash, Next);
+      Entries.emplace(Hash, Next++);
+    } else if (Op == 1) {
+      auto E = Any();
+      X.Remove(E->first, E->second);
+      Entries.erase(E);
+    } else if (Op == 2) {
+      auto E = Any();
+      X.Renumber(E->first, E->second, Next);
+      E->second = Next++;
+    } else {
+      // Up by 3 from a number on: the numbers stay distinct.
+      const int32_t From = static_cast<int32_t>(Pick(static_cast<size_t>(Next)));
+      X.Shift(From, 3);
+      for (auto& E : Entries)
+        if (E.second >= From) E.second += 3;
+      Next += 3;
+    }
+    for (uint32_t Hash : Hashes) {
+      ASSERT_EQ(X.FindHighest(Hash, [](int32_t) { return true; }), Highest(Hash, INT32_MAX));
+      // Told that the highest does not match, the next one answers.
+      const int32_t Top = Highest(Hash, INT32_MAX);
+      ASSERT_EQ(X.FindHighest(Hash, [&](int32_t N) { return N != Top; }), Highest(Hash, Top));
+    }
+  }
+  X.Clear();
+  EXPECT_EQ(X.FindHighest(Hashes[0], [](int32_t) { return true; }), -1);
 }
