@@ -447,11 +447,19 @@ THashedStringList* TMemIniFile::FindSection(const std::string& Section) const {
 
 std::string TMemIniFile::GetString(const std::string& Section, const std::string& Key,
                                    const std::string& Default) const {
+  std::string_view Value;
+  return FindValue(Section, Key, Value) ? std::string(Value) : Default;
+}
+
+// The value is the line without the key and its "=".
+bool TMemIniFile::FindValue(const std::string& Section, const std::string& Key,
+                            std::string_view& Value) const {
   const THashedStringList* Lines = FindSection(Section);
-  if (!Lines) return Default;
+  if (!Lines) return false;
   const int32_t I = Lines->IndexOfName(Key);
-  if (I < 0) return Default;
-  return Lines->StringAt(I).substr(Key.size() + 1);
+  if (I < 0) return false;
+  Value = std::string_view(Lines->StringAt(I)).substr(Key.size() + 1);
+  return true;
 }
 
 void TMemIniFile::SetString(const std::string& Section, const std::string& Key,

@@ -196,6 +196,10 @@ class TMemIniFile : public TCustomIniFile {
 
   std::string GetString(const std::string& Section, const std::string& Key,
                         const std::string& Default) const override;
+  // GetString without a copy: the stored value, valid until the content
+  // changes; false (Value untouched) when the section or the key is absent.
+  bool FindValue(const std::string& Section, const std::string& Key,
+                 std::string_view& Value) const;
   void SetString(const std::string& Section, const std::string& Key,
                  const std::string& Value) override;
   void GetKeyNames(const std::string& Section, TStrings& Target) const override;

@@ -3,9 +3,7 @@
 // inih filling a hash map of hash maps.
 #pragma once
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +11,8 @@
 #define SI_NO_CONVERSION  // byte strings, as the project's engine reads them
 #include <SimpleIni.h>
 #include <ini.h>
+
+#include "BenchFolder.h"
 
 namespace vxbench {
 
@@ -26,30 +26,6 @@ struct TIniFile {
   std::vector<TIniKey> Keys;  // every key, in file order
   size_t Bytes = 0;
 };
-
-// A folder of its own under the system's temporary folder, removed at exit.
-inline const std::filesystem::path& BenchFolder() {
-  struct TFolder {
-    TFolder() {
-      std::string Template = (std::filesystem::temp_directory_path() / "vxbench.XXXXXX").string();
-      if (!mkdtemp(Template.data())) std::abort();
-      Path = Template;
-    }
-    ~TFolder() {
-      std::error_code Ignored;
-      std::filesystem::remove_all(Path, Ignored);
-    }
-    std::filesystem::path Path;
-  };
-  static const TFolder Folder;
-  return Folder.Path;
-}
-
-inline void WriteText(const std::string& Path, const std::string& Text) {
-  FILE* F = std::fopen(Path.c_str(), "wb");
-  if (!F || std::fwrite(Text.data(), 1, Text.size(), F) != Text.size() || std::fclose(F) != 0)
-    std::abort();
-}
 
 inline std::string Padded(int Value, int Width) {
   std::string S = std::to_string(Value);

@@ -265,6 +265,23 @@ TEST(MemIniFile, UntrimmedKeysAndValuesReadBackAsWritten) {
   ExpectReads(F, {{"S", " k ", " v "}, {"S", "k", Absent}});
 }
 
+TEST(MemIniFile, FindValueGivesWhatGetStringCopies) {
+  TMemIniFile F(Fixture("duplicates.ini"));
+  F.SetString("Main", "Eq", "a=b=c");
+  std::string_view V = "untouched";
+  EXPECT_TRUE(F.FindValue("Main", "AutoHide", V));
+  EXPECT_EQ(V, "1");  // the last of equal sections and keys, as GetString reads it
+  EXPECT_TRUE(F.FindValue("Main", "Eq", V));
+  EXPECT_EQ(V, "a=b=c");
+  V = "untouched";
+  EXPECT_FALSE(F.FindValue("Main", "Absent", V));
+  EXPECT_FALSE(F.FindValue("Absent", "AutoHide", V));
+  EXPECT_EQ(V, "untouched");
+  F.SetString("Main", "Eq", "");
+  EXPECT_TRUE(F.FindValue("Main", "Eq", V));
+  EXPECT_EQ(V, "");
+}
+
 TEST(MemIniFile, KeyNamesSectionNamesAndSectionLines) {
   TMemIniFile F(Fixture("edge.ini"));
   TStringList Keys;
