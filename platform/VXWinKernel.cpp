@@ -220,7 +220,12 @@ DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID, DWORD dwMessageId, DWORD, LP
 
 // ---- Processes, threads, modules -------------------------------------------
 DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
-DWORD WINAPI GetCurrentThreadId(void) { return static_cast<DWORD>(syscall(SYS_gettid)); }
+// A thread keeps its id: asked of the system once per thread, as Windows reads
+// it from the thread's own block without a system call.
+DWORD WINAPI GetCurrentThreadId(void) {
+  static thread_local const DWORD Id = static_cast<DWORD>(syscall(SYS_gettid));
+  return Id;
+}
 HANDLE WINAPI GetCurrentProcess(void) { return INVALID_HANDLE_VALUE; }
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName) {

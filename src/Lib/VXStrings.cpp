@@ -82,6 +82,11 @@ const char* const SharedDefaults[SharedStringCount] = {
 
 VX_MODULE_STATE std::string SharedTexts[SharedStringCount];
 
+// Most texts hold neither pattern: those stay as they are, uncopied.
+void ReplaceIn(std::string& Text, const std::string& From, const std::string& To) {
+  if (Text.find(From) != std::string::npos) Text = StringReplaceAll(Text, From, To);
+}
+
 void CheckSharedIndex(int32_t Index) {
   if (Index < 0 || Index >= SharedStringCount) throw ERangeError(SRangeError);
 }
@@ -116,19 +121,34 @@ void TStringTranslation::OpenFile(const std::string& Path) {
 void TStringTranslation::CloseFile() { FIni.reset(); }
 
 std::string TStringTranslation::FindText(int32_t Id, const std::string& Default) {
-  // With no file open the lookup finds nothing, as in an empty file.
-  std::string Text = FIni ? FIni->GetString(LanguageName, IntToStr(Id), Default) : Default;
-  // The result, the default included: a leading quote takes the last
-  // character with it, quote or not; a lone quote leaves nothing.
-  if (!Text.empty() && Text[0] == '"')
-    Text = Text.size() >= 2 ? Text.substr(1, Text.size() - 2) : std::string();
+  std::string Text = Default;
+  ReadText(Id, Text);
   return Text;
 }
 
+// The value goes into Text's own buffer: translating every text at start-up
+// then allocates little.
+void TStringTranslation::ReadText(int32_t Id, std::string& Text) const {
+  static const std::string Section = LanguageName;
+  // With no file open the lookup finds nothing, as in an empty file.
+  std::string_view Value;
+  if (FIni && FIni->FindValue(Section, IntToStr(Id), Value)) Text.assign(Value);
+  // The result, the default included: a leading quote takes the last
+  // character with it, quote or not; a lone quote leaves nothing.
+  if (!Text.empty() && Text[0] == '"') {
+    if (Text.size() >= 2) {
+      Text.pop_back();
+      Text.erase(0, 1);
+    } else {
+      Text.clear();
+    }
+  }
+}
+
 void TStringTranslation::Translate(std::string& Text, int32_t Id) {
-  if (FInForce) Text = FindText(Id, Text);
-  Text = StringReplaceAll(Text, "%A", AppName);
-  Text = StringReplaceAll(Text, "\\n", "\r\n");
+  if (FInForce) ReadText(Id, Text);
+  ReplaceIn(Text, "%A", AppName);
+  ReplaceIn(Text, "\\n", "\r\n");
 }
 
 void TStringTranslation::TranslateAll() {

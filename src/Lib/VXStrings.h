@@ -62,6 +62,9 @@ class TStringTranslation : public TObject {
   const std::string& FileVersion() const { return FFileVersion; }
 
  protected:
+  // FindText in place: Text holds the default and receives the result.
+  void ReadText(int32_t Id, std::string& Text) const;
+
   std::string FLngPath;
   std::string FVersionSection;
   bool FInForce = false;

@@ -89,7 +89,7 @@ int32_t StrToIntDef(const std::string& S, int32_t Default) {
   return TryStrToInt(S, V) ? V : Default;
 }
 
-std::string IntToStr(int64_t Value) { return Format("%d", {Value}); }
+std::string IntToStr(int64_t Value) { return std::to_string(Value); }
 
 std::string IntToHex(int64_t Value, int Digits) {
   return Format("%.*x", {Digits < 0 ? 0 : Digits, Value});
