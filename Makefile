@@ -2,7 +2,8 @@
 #             under the sanitizers, win32), run their test suites.
 # make demo : install what is missing, build, run the scripted demo under Wine from the bundle.
 # make dist : install what is missing, build, write the release bundle (a folder and a zip) to build/dist.
-# make bench: install what is missing, build, run the benchmarks and print their figures.
+# make bench: install what is missing, build, run the benchmarks (native, then under Wine)
+#             and print their figures beside their anchors with the ratio.
 # make fuzz : build the fuzzers (clang, libFuzzer) and run each for
 #             FUZZ_SECONDS (60) seconds.
 SHELL := /bin/bash
@@ -16,7 +17,12 @@ APT_PACKAGES := cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
   x11-utils imagemagick valgrind python3 clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps native sanitize win32 test test-native test-sanitize test-win32 dist demo bench bench-win32 fuzz clean
+# Natively: medians of 5 rounds, the benchmarks of a program interleaved at random.
+BENCH_ARGS := --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true
+
+.PHONY: all deps native sanitize win32 test test-native test-sanitize test-win32 dist demo bench \
+  bench-native bench-win32 fuzz clean
 
 all: native win32
 
@@ -55,7 +61,13 @@ demo: dist
 	tools/winerun --start $(WIN32)
 	python3 -B tools/demo.py $(WIN32) build/dist; rc=$$?; tools/winerun --stop $(WIN32); exit $$rc
 
-bench: bench-win32
+bench: bench-native bench-win32
+
+# Natively: the INI engine, its peak memory, the mouse hook and the entry call.
+bench-native: native
+	for b in bench_VXIniFiles bench_VXAutoHider bench_VXBorlandWizard; do \
+	  $(NATIVE)/bin/$$b $(BENCH_ARGS) || exit 1; done
+	$(NATIVE)/bin/bench_IniMemory --rounds 5
 
 # Under Wine: the client and the edit request, each against its anchor.
 bench-win32: win32

@@ -249,7 +249,7 @@ int32_t THashedStringList::IndexOfName(const std::string& Name) const {
     const std::string& S = StringAt(I);
     return S.size() > Name.size() && S[Name.size()] == '=' &&
            SameKey(std::string_view(S).substr(0, Name.size()), Name) &&
-           Name.find('=') == std::string::npos;
+           std::none_of(Name.begin(), Name.end(), [](char C) { return C == '='; });
   });
 }
 
@@ -441,8 +441,12 @@ THashedStringList* TMemIniFile::SectionLines(int32_t Index) const {
 }
 
 THashedStringList* TMemIniFile::FindSection(const std::string& Section) const {
+  if (LastSection_ && Section == LastSectionName_) return LastSection_;
   const int32_t I = SectionList_->IndexOf(Section);
-  return I < 0 ? nullptr : SectionLines(I);
+  if (I < 0) return nullptr;
+  LastSection_ = SectionLines(I);
+  LastSectionName_ = Section;
+  return LastSection_;
 }
 
 std::string TMemIniFile::GetString(const std::string& Section, const std::string& Key,
@@ -496,6 +500,7 @@ void TMemIniFile::GetSectionLines(const std::string& Section, TStrings& Target) 
 void TMemIniFile::RemoveSection(const std::string& Section) {
   const int32_t I = SectionList_->IndexOf(Section);
   if (I < 0) return;
+  SectionsChanged();
   std::unique_ptr<THashedStringList> Lines(SectionLines(I));
   SectionList_->Delete(I);
 }
@@ -583,6 +588,7 @@ void TMemIniFile::ToLines(TStrings& Lines) const {
 }
 
 void TMemIniFile::RemoveAll() {
+  SectionsChanged();
   const int32_t N = SectionList_->GetCount();
   for (int32_t I = 0; I < N; ++I) delete SectionLines(I);
   SectionList_->Clear();
@@ -591,6 +597,7 @@ void TMemIniFile::RemoveAll() {
 THashedStringList* TMemIniFile::NewSection(const std::string& Name) {
   auto Lines = std::make_unique<THashedStringList>();
   Lines->SetCaseSensitive(SectionList_->CaseSensitive());
+  SectionsChanged();  // the new section may be the last of its name
   SectionList_->AddObject(Name, Lines.get());
   return Lines.release();
 }
@@ -599,6 +606,7 @@ bool TMemIniFile::MatchCase() const { return SectionList_->CaseSensitive(); }
 
 void TMemIniFile::SetMatchCase(bool Value) {
   if (Value == SectionList_->CaseSensitive()) return;
+  SectionsChanged();
   SectionList_->SetCaseSensitive(Value);
   const int32_t N = SectionList_->GetCount();
   for (int32_t I = 0; I < N; ++I) {

@@ -241,6 +241,13 @@ class TMemIniFile : public TCustomIniFile {
   THashedStringList* SectionLines(int32_t Index) const;
   // The line list of the section, or null.
   THashedStringList* FindSection(const std::string& Section) const;
+  // Every change of the section list or of the case mode forgets the last
+  // section found.
+  void SectionsChanged() { LastSection_ = nullptr; }
 
   std::unique_ptr<THashedStringList> SectionList_;
+  // The section that the last lookup found and the name it was looked up by:
+  // reads in one section after another find it without hashing its name.
+  mutable std::string LastSectionName_;
+  mutable THashedStringList* LastSection_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,15 +18,23 @@ struct TFigure {
   std::string What;
   std::string Project;  // benchmark names, as Google Benchmark prints them
   std::string Anchor;   // empty: the project time is held against Goal in seconds
-  double Goal;          // the largest ratio (or time) that meets the goal
+  double Goal;          // the largest ratio (or time) that meets the goal; 0: none
   // The times are shown per item: a benchmark's time divided by its items.
   double ProjectItems = 1;
   double AnchorItems = 1;
+  // Growth: with these set, project and anchor are each the quotient of
+  // their time by the time of their base (per item as above).
+  std::string ProjectBase = "";
+  std::string AnchorBase = "";
+  double BaseItems = 1;
 };
 
 // Keeps every round's time per benchmark, in seconds.
 class TFigureReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal, as Google Benchmark's own table has them.
+  TFigureReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& Runs) override {
     ConsoleReporter::ReportRuns(Runs);
     for (const Run& R : Runs) {
@@ -74,18 +83,30 @@ inline void PrintFigures(const TFigureReporter& Reporter, const std::vector<TFig
     const double P = Reporter.Median(F.Project);
     const double A = F.Anchor.empty() ? 0 : Reporter.Median(F.Anchor);
     if (P < 0 || A < 0) continue;  // filtered out
-    const double PerP = P / F.ProjectItems;
+    double PerP = P / F.ProjectItems;
     if (F.Anchor.empty()) {
       std::printf("%-58s %12s %12s %8s %9s %s\n", F.What.c_str(), FormatSeconds(PerP).c_str(), "-",
                   "-", ("< " + FormatSeconds(F.Goal)).c_str(), PerP <= F.Goal ? "met" : "MISSED");
       continue;
     }
-    const double PerA = A / F.AnchorItems;
+    double PerA = A / F.AnchorItems;
+    std::string Project = FormatSeconds(PerP), Anchor = FormatSeconds(PerA);
+    if (!F.ProjectBase.empty()) {
+      const double PB = Reporter.Median(F.ProjectBase), AB = Reporter.Median(F.AnchorBase);
+      if (PB <= 0 || AB <= 0) continue;
+      PerP /= PB / F.BaseItems;
+      PerA /= AB / F.BaseItems;
+      char Text[2][32];
+      std::snprintf(Text[0], sizeof Text[0], "x %.2f", PerP);
+      std::snprintf(Text[1], sizeof Text[1], "x %.2f", PerA);
+      Project = Text[0];
+      Anchor = Text[1];
+    }
     const double Ratio = PerP / PerA;
-    char Goal[16];
-    std::snprintf(Goal, sizeof Goal, "<= %.2f", F.Goal);
-    std::printf("%-58s %12s %12s %8.2f %9s %s\n", F.What.c_str(), FormatSeconds(PerP).c_str(),
-                FormatSeconds(PerA).c_str(), Ratio, Goal, Ratio <= F.Goal ? "met" : "MISSED");
+    char Goal[16] = "-";
+    if (F.Goal > 0) std::snprintf(Goal, sizeof Goal, "<= %.2f", F.Goal);
+    std::printf("%-58s %12s %12s %8.2f %9s %s\n", F.What.c_str(), Project.c_str(), Anchor.c_str(),
+                Ratio, Goal, F.Goal <= 0 ? "" : Ratio <= F.Goal ? "met" : "MISSED");
   }
   std::fflush(stdout);
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "BenchFigures.h"
 #include "TestHost.h"
 #include "VXAutoHider.h"
 #include "WinApi.h"
@@ -73,4 +74,17 @@ BENCHMARK(BM_DeliveredToAutoHider)->Arg(0)->Arg(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// A mouse move reaches a hook procedure through the system's hook chain; the
+// procedures called alone show what the auto-hider's own test of the move
+// costs beside a procedure that only passes the event on.
+int main(int argc, char** argv) {
+  return vxbench::RunBenchmarks(
+      argc, argv,
+      {{"quiet mouse move, forms shown: auto-hider vs empty hook", "BM_DeliveredToAutoHider/0",
+        "BM_DeliveredToEmptyHook", 1.5},
+       {"quiet mouse move, forms hidden: auto-hider vs empty hook", "BM_DeliveredToAutoHider/1",
+        "BM_DeliveredToEmptyHook", 1.5},
+       {"  the hook procedures alone, forms shown", "BM_MouseHookProc/0", "BM_EmptyHookProc/0", 0},
+       {"  the hook procedures alone, forms hidden", "BM_MouseHookProc/1", "BM_EmptyHookProc/0",
+        0}});
+}

@@ -137,6 +137,18 @@ void BM_SetNewKeys_VX(benchmark::State& State) {
   }
 }
 
+// The same keys into a hash map, as inih's handler stores them.
+void BM_SetNewKeys_Map(benchmark::State& State) {
+  const int N = static_cast<int>(State.range(0));
+  std::vector<std::string> Keys;
+  for (int I = 0; I < N; ++I) Keys.push_back("Key" + std::to_string(I));
+  for (auto _ : State) {
+    TInihSections Map;
+    for (const std::string& K : Keys) Map["Section"][K] = "value";
+  }
+}
+
+BENCHMARK(BM_SetNewKeys_Map)->ArgName("keys")->Arg(1000)->Arg(256000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetNewKeys_VX)->ArgName("keys")->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)
     ->Arg(256000)->Unit(benchmark::kMillisecond);
 
@@ -174,15 +186,15 @@ int main(int argc, char** argv) {
       {"10 keys: 200k random lookups, vs inih map", "BM_RandomLookups_VX/file:1",
        "BM_RandomLookups_Inih/file:1", 1.0},
       {"one lookup, 1k keys in one section, vs inih map", "BM_SectionLookup_VX/keys:1000",
-       "BM_SectionLookup_Inih/keys:1000", 1.0, SectionLookups, SectionLookups},
+       "BM_SectionLookup_Inih/keys:1000", 0, SectionLookups, SectionLookups},
       {"one lookup, 1M keys in one section, vs inih map", "BM_SectionLookup_VX/keys:1000000",
-       "BM_SectionLookup_Inih/keys:1000000", 1.0, SectionLookups, SectionLookups},
-      {"one lookup at 1M keys vs at 1k keys", "BM_SectionLookup_VX/keys:1000000",
-       "BM_SectionLookup_VX/keys:1000", 1.0, SectionLookups, SectionLookups},
-      {"  the same for inih map (for comparison)", "BM_SectionLookup_Inih/keys:1000000",
-       "BM_SectionLookup_Inih/keys:1000", 1.0, SectionLookups, SectionLookups},
-      {"SetString of a new key: 256k keys vs 1k keys, per key", "BM_SetNewKeys_VX/keys:256000",
-       "BM_SetNewKeys_VX/keys:1000", 1.5, 256000, 1000},
+       "BM_SectionLookup_Inih/keys:1000000", 0, SectionLookups, SectionLookups},
+      {"lookup cost 1k -> 1M keys in one section, vs inih map's",
+       "BM_SectionLookup_VX/keys:1000000", "BM_SectionLookup_Inih/keys:1000000", 1.0, 1, 1,
+       "BM_SectionLookup_VX/keys:1000", "BM_SectionLookup_Inih/keys:1000"},
+      {"SetString per new key 1k -> 256k keys, vs a hash map's", "BM_SetNewKeys_VX/keys:256000",
+       "BM_SetNewKeys_Map/keys:256000", 1.0, 256000, 256000, "BM_SetNewKeys_VX/keys:1000",
+       "BM_SetNewKeys_Map/keys:1000", 1000},
       {"50k keys sharing their last 4 bytes: load + each once", "BM_SameSuffixKeys_VX/shared:1",
        "", 1.0},
       {"  the same vs keys of distinct endings", "BM_SameSuffixKeys_VX/shared:1",

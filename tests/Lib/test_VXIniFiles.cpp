@@ -265,6 +265,41 @@ TEST(MemIniFile, UntrimmedKeysAndValuesReadBackAsWritten) {
   ExpectReads(F, {{"S", " k ", " v "}, {"S", "k", Absent}});
 }
 
+// A read remembers the section it found; each change of the sections or of
+// the case mode must make the next read look again.
+TEST(MemIniFile, ReadsAfterEachChangeOfTheSectionsFindTheRightOne) {
+  const struct {
+    const char* Name;
+    std::function<void(TMemIniFile&)> Change;
+    const char* Value;  // Main/Key after the change
+  } Cases[] = {
+      {"a new section of the same name", [](TMemIniFile& F) { F.NewSection("Main"); }, Absent},
+      {"a new section of the name in other case",
+       [](TMemIniFile& F) { F.NewSection("MAIN")->Add("Key=upper"); }, "upper"},
+      {"the section removed", [](TMemIniFile& F) { F.RemoveSection("Main"); }, "first"},
+      {"everything removed", [](TMemIniFile& F) { F.RemoveAll(); }, Absent},
+      {"new lines", [](TMemIniFile& F) {
+         TStringList L;
+         L.Add("[Main]");
+         L.Add("Key=new");
+         F.FromLines(L);
+       },
+       "new"},
+      {"case-sensitive: the exact spelling only", [](TMemIniFile& F) { F.SetMatchCase(true); },
+       "first"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TMemIniFile F("");
+    TStringList L;
+    for (const char* S : {"[Main]", "Key=first", "[main]", "Key=second"}) L.Add(S);
+    F.FromLines(L);
+    ASSERT_EQ(F.GetString("Main", "Key", Absent), "second");
+    C.Change(F);
+    EXPECT_EQ(F.GetString("Main", "Key", Absent), C.Value);
+  }
+}
+
 TEST(MemIniFile, FindValueGivesWhatGetStringCopies) {
   TMemIniFile F(Fixture("duplicates.ini"));
   F.SetString("Main", "Eq", "a=b=c");
