@@ -62,7 +62,7 @@ uint32_t KeyHash(std::string_view Key) {
   return static_cast<uint32_t>(((H ^ W) * Odd) >> 32);
 }
 
-// The same for case-insensitive keys: each byte goes through Map first.
+// For case-insensitive keys: each byte through Map first, eight at a time.
 uint32_t KeyHash(std::string_view Key, const unsigned char* Map) {
   const unsigned char* P = reinterpret_cast<const unsigned char*>(Key.data());
   size_t N = Key.size();

@@ -13,9 +13,9 @@
 
 // ---- THashIndex --------------------------------------------------------------
 // Numbers filed under 32-bit hashes whose high bits are well mixed: they
-// choose the slot. The table holds no key text: a
-// lookup is told which numbers carry the key it wants. One open-addressed
-// table, at most half full, whose size doubles as it fills.
+// choose the slot. The table holds no key text: a lookup is told which
+// numbers carry the key it wants. One open-addressed table, at most half
+// full, whose size doubles as it fills; equal hashes may repeat.
 class THashIndex {
  public:
   void Add(uint32_t Hash, int32_t Number);
@@ -85,12 +85,12 @@ class TStringHash : public TObject {
 // A string list whose IndexOf and IndexOfName go through two indexes, one of
 // whole lines and one of the names before "=", each holding line numbers
 // under a hash of the text (upper-cased unless case-sensitive) that takes
-// eight bytes at a time. An index
-// is built in one pass at its first lookup; from then on each change of the
-// list updates it in place (appending costs one entry; inserting or deleting
-// in the middle renumbers the lines behind). Changed, when called for a change
-// that the list did not make itself, and a switch of the case mode make both
-// indexes stale. Among equal entries the one with the highest index is found.
+// eight bytes at a time. An index is built in one pass at its first lookup;
+// from then on each change of the list updates it in place (appending costs
+// one entry; inserting or deleting in the middle renumbers the lines behind).
+// Changed, when called for a change that the list did not make itself, and a
+// switch of the case mode make both indexes stale. Among equal entries the one
+// with the highest index is found.
 class THashedStringList : public TStringList {
   VX_CLASS(THashedStringList)
  public:
@@ -117,7 +117,7 @@ class THashedStringList : public TStringList {
     bool Valid = false;          // matches the current lines
     bool CaseSensitive = false;  // the mode it was built in
   };
-  // The hash of line S in index Which (ByLine, ByName); false when the line has no key there.
+  // The hash of line S in index Which; false when the line has no key there.
   bool HashOfLine(int Which, const std::string& S, uint32_t& Hash) const;
   uint32_t HashOfKey(std::string_view Key) const;
   bool SameKey(std::string_view Stored, std::string_view Key) const;

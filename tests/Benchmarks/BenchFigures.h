@@ -39,7 +39,8 @@ class TFigureReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(Runs);
     for (const Run& R : Runs) {
       if (R.error_occurred) continue;
-      const double Seconds = R.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(R.time_unit);
+      const double Seconds =
+          R.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(R.time_unit);
       if (R.run_type == Run::RT_Iteration)
         Rounds[R.run_name.str()].push_back(Seconds);
       else if (R.aggregate_name == "median")

@@ -148,7 +148,8 @@ void BM_SetNewKeys_Map(benchmark::State& State) {
   }
 }
 
-BENCHMARK(BM_SetNewKeys_Map)->ArgName("keys")->Arg(1000)->Arg(256000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetNewKeys_Map)->ArgName("keys")->Arg(1000)->Arg(256000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetNewKeys_VX)->ArgName("keys")->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)
     ->Arg(256000)->Unit(benchmark::kMillisecond);
 
