@@ -6,6 +6,7 @@ import os
 import shutil
 import sys
 import tempfile
+import threading
 import unittest
 
 import e2elib
@@ -60,6 +61,40 @@ class TestIDETest(unittest.TestCase):
         self.assertEqual(s["active"], [e2elib.windows_name(unit)])
         self.assertEqual(s["top"], ["81"])
         self.assertEqual(s["lines"], ["40"])
+
+    def test_state_file_is_whole_and_current_through_a_burst_and_after_closing(self):
+        ide = self.start()
+        name = e2elib.windows_name(os.path.join(SAMPLE, "Unit1.pas"))
+        positions = [(1 + i * 7 % 300, 1 + i % 40) for i in range(200)]
+        # A reader that keeps reading the file while the IDE rewrites it;
+        # every text it reads must be one whole state, first line to last.
+        reads, broken, done = [0], [], threading.Event()
+
+        def whole(text):
+            return (text.startswith("version: 7\n") and text.endswith("\n") and
+                    text.splitlines()[-1].startswith("references: "))
+
+        def read():
+            while not done.is_set():
+                text = ide.state_text()
+                reads[0] += 1
+                if not whole(text):
+                    broken.append(text)
+        reader = threading.Thread(target=read)
+        reader.start()
+        try:
+            rc, out, err = self.vxedit(*["%s:%d:%d" % (name, l, c) for l, c in positions])
+        finally:
+            done.set()
+            reader.join()
+        self.assertEqual((rc, err), (0, []))
+        self.assertGreater(reads[0], 10)
+        self.assertEqual(broken, [])
+        last = "%d:%d" % positions[-1]
+        ide.wait_key("caret", last)
+        self.assertEqual(ide.close(), 0)
+        s = ide.state()
+        self.assertEqual((s["phase"], s["caret"], s["wizard"]), (["closed"], [last], ["unloaded"]))
 
     def test_message_box_blocks_the_client_until_ok(self):
         ide = self.start()

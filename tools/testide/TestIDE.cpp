@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -269,19 +268,6 @@ std::string TTestIDE::State() {
   return S.str();
 }
 
-void TTestIDE::WriteState(const std::string& Text) {
-  if (StateFile_.empty()) return;
-  // Written whole under another name, then renamed into place, so that a
-  // reader never sees half of it.
-  std::string Temp = StateFile_ + ".tmp";
-  {
-    std::ofstream F(Temp, std::ios::binary | std::ios::trunc);
-    F << Text;
-    if (!F) return;
-  }
-  MoveFileExA(Temp.c_str(), StateFile_.c_str(), MOVEFILE_REPLACE_EXISTING);
-}
-
 void TTestIDE::Sync() {
   std::string Text = State();
   if (Text == LastState_) return;
@@ -289,7 +275,7 @@ void TTestIDE::Sync() {
   MessageView_.Refresh(Host_.Messages);
   Inspector_.Refresh();
   Editor_.Refresh();
-  WriteState(Text);
+  StateFile_.Write(std::move(Text));
 }
 
 // ---- Window procedure ----------------------------------------------------------------

@@ -3,8 +3,8 @@
 // or, as the host does, every expert of its version's registry key. The
 // model keeps the state; this program renders it (menu bar, Object
 // Inspector, editor, message view), feeds the real focus
-// back into it, moves real windows when its forms are moved, and writes
-// what it shows into a state file after every change.
+// back into it, moves real windows when its forms are moved, and has what
+// it shows written into a state file after every change.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "InspectorWindow.h"
 #include "MainWindow.h"
 #include "MessageView.h"
+#include "StateFile.h"
 #include "TestHost.h"
 #include "WinApi.h"
 #include "WindowPresenter.h"
@@ -40,7 +41,7 @@ class TTestIDE : public TObject {
  private:
   TTestHost Host_;
   TWindowPresenter Presenter_;
-  std::string StateFile_;
+  TStateFile StateFile_;
   std::string LastState_;
   // A library loaded as an expert, in the order of loading.
   struct TExpert {
@@ -69,7 +70,6 @@ class TTestIDE : public TObject {
   std::string MessageBoxShown() const;
   void Sync();
   std::string State();
-  void WriteState(const std::string& Text);
   void Error(const std::string& Where, const std::exception& E);
 
   static LRESULT CALLBACK WndProc(HWND W, UINT Msg, WPARAM WParam, LPARAM LParam);
