@@ -15,6 +15,12 @@ BIN = None
 ENV = None
 SAMPLE = os.path.join(e2elib.ROOT, "tests", "fixtures", "sample")
 BORLAND = "HKCU\\Software\\Borland"
+MARKED = (255, 255, 180)  # the background of the caret's row in the editor
+
+
+def box_area(box):
+    left, top, right, bottom = box
+    return (right - left) * (bottom - top)
 
 
 class TestIDETest(unittest.TestCase):
@@ -95,6 +101,58 @@ class TestIDETest(unittest.TestCase):
         self.assertEqual(ide.close(), 0)
         s = ide.state()
         self.assertEqual((s["phase"], s["caret"], s["wizard"]), (["closed"], [last], ["unloaded"]))
+
+    def marked_rows(self, shot):
+        """The rows of the editor's view drawn as the caret's row, from the
+        column of pixels at the right end of the view (no text reaches it)."""
+        runs = []
+        for y in range(shot.height):
+            if shot.pixel(shot.width - 3, y) != MARKED:
+                continue
+            if runs and runs[-1][1] == y:
+                runs[-1][1] = y + 1
+            else:
+                runs.append([y, y + 1])
+        return [start // (end - start) for start, end in runs]
+
+    def drawn(self, box, row, before):
+        """The editor's view once it differs from the picture before and
+        shows row `row` alone as the caret's row."""
+        def shot():
+            now = e2elib.Screenshot(ENV, box)
+            return now if now != before and self.marked_rows(now) == [row] else None
+        return e2elib.wait_until(shot, 30, "the editor to draw the caret's row %d alone" % row)
+
+    def test_editor_repaints_what_changed_as_a_whole_paint_shows_it(self):
+        name = e2elib.windows_name(os.path.join(SAMPLE, "Unit1.pas"))
+        # First shown; the caret's row moved; the view scrolled down, then
+        # up (a view 40 lines high centres from line 20); only the caret moved.
+        steps = [(5, 3), (12, 7), (30, 5), (9, 14), (9, 30)]
+        ide = self.start()
+        shot = None
+        for line, column in steps:
+            rc, out, err = self.vxedit("%s:%d:%d" % (name, line, column))
+            self.assertEqual((rc, err), (0, []))
+            s = ide.wait_key("caret", "%d:%d" % (line, column))
+            box = e2elib.rect(s["editor-client"][0])
+            shot = self.drawn(box, line - int(s["top"][0]), shot)
+        self.assertEqual(ide.close(), 0)
+        # A new editor, showing the last position with its first paint, a
+        # whole one, shows the same pixels.
+        ide = self.start()
+        rc, out, err = self.vxedit("%s:%d:%d" % (name, line, column))
+        self.assertEqual((rc, err), (0, []))
+        s = ide.wait_key("caret", "%d:%d" % (line, column))
+        self.assertEqual(e2elib.rect(s["editor-client"][0]), box)
+        whole = [None]
+
+        def same():
+            whole[0] = e2elib.Screenshot(ENV, box)
+            return whole[0] == shot
+        try:
+            e2elib.wait_until(same, 30, "the whole paint")
+        except AssertionError:
+            self.fail("%d of %d pixels differ" % (whole[0].differing(shot), box_area(box)))
 
     def test_message_box_blocks_the_client_until_ok(self):
         ide = self.start()

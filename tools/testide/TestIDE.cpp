@@ -13,11 +13,25 @@ constexpr UINT SyncEveryMs = 100;  // also keeps the state file current inside m
 
 TTestIDE* TheIDE = nullptr;
 
+std::string RectText(const RECT& R) {
+  return std::to_string(R.left) + "," + std::to_string(R.top) + "," + std::to_string(R.right) +
+         "," + std::to_string(R.bottom);
+}
+
 std::string RectText(HWND W) {
   RECT R = {0, 0, 0, 0};
   if (W) GetWindowRect(W, &R);
-  return std::to_string(R.left) + "," + std::to_string(R.top) + "," + std::to_string(R.right) +
-         "," + std::to_string(R.bottom);
+  return RectText(R);
+}
+
+// The client area of W in screen coordinates.
+std::string ClientRectText(HWND W) {
+  RECT R = {0, 0, 0, 0};
+  if (W) {
+    GetClientRect(W, &R);
+    MapWindowPoints(W, nullptr, reinterpret_cast<POINT*>(&R), 2);
+  }
+  return RectText(R);
 }
 
 // The registration procedure the host offers; nothing registers with it.
@@ -257,6 +271,7 @@ std::string TTestIDE::State() {
   }
   S << "appbuilder: " << RectText(Main_.Handle()) << "\n";
   S << "inspector: " << RectText(Inspector_.Handle()) << "\n";
+  S << "editor-client: " << ClientRectText(Editor_.Handle()) << "\n";
   S << BeforeShow_;
   S << "appbuilder-active: " << (Host_.AppBuilder()->Active() ? 1 : 0) << "\n";
   S << "inspector-active: " << (Host_.PropertyInspector()->Active() ? 1 : 0) << "\n";
