@@ -125,14 +125,17 @@ class TestIDETest(unittest.TestCase):
 
     def test_editor_repaints_what_changed_as_a_whole_paint_shows_it(self):
         name = e2elib.windows_name(os.path.join(SAMPLE, "Unit1.pas"))
-        # First shown; the caret's row moved; the view scrolled down, then
-        # up (a view 40 lines high centres from line 20); only the caret moved.
-        steps = [(5, 3), (12, 7), (30, 5), (9, 14), (9, 30)]
+        # One client run each: first shown; the caret's row moved; the view
+        # scrolled down, then up (a view 40 lines high centres from line 20);
+        # only the caret moved; then a burst faster than the editor's frames,
+        # far down and back.
+        runs = [[(5, 3)], [(12, 7)], [(30, 5)], [(9, 14)], [(9, 30)], [(200, 1), (150, 2), (7, 9)]]
         ide = self.start()
         shot = None
-        for line, column in steps:
-            rc, out, err = self.vxedit("%s:%d:%d" % (name, line, column))
+        for run in runs:
+            rc, out, err = self.vxedit(*["%s:%d:%d" % (name, l, c) for l, c in run])
             self.assertEqual((rc, err), (0, []))
+            line, column = run[-1]
             s = ide.wait_key("caret", "%d:%d" % (line, column))
             box = e2elib.rect(s["editor-client"][0])
             shot = self.drawn(box, line - int(s["top"][0]), shot)

@@ -9,6 +9,8 @@ namespace {
 
 constexpr int GutterChars = 6;
 constexpr int CaretWidth = 2;
+constexpr UINT_PTR FrameTimer = 1;
+constexpr DWORD FrameMs = 16;
 
 }  // namespace
 
@@ -23,6 +25,16 @@ void TEditorWindow::Create(TTestHost& Host, const TTextFont& Font) {
 }
 
 void TEditorWindow::Refresh() {
+  if (FrameWaiting_) return;
+  const DWORD Since = GetTickCount() - Drawn_;
+  if (Since < FrameMs) {
+    FrameWaiting_ = SetTimer(Handle_, FrameTimer, FrameMs - Since, nullptr) != 0;
+    if (FrameWaiting_) return;
+  }
+  Follow();
+}
+
+void TEditorWindow::Follow() {
   TShown Now;
   std::string Title = "Editor";
   if (TModelSourceEditor* Src = Host_->FrontSourceEditor()) {
@@ -36,6 +48,8 @@ void TEditorWindow::Refresh() {
       Title += " " + std::to_string(Now.Line) + ":" + std::to_string(Now.Col);
     }
   }
+  if (Title == Title_ && Now == Shown_) return;
+  Drawn_ = GetTickCount();
   if (Title != Title_) {
     Title_ = Title;
     SetWindowTextA(Handle_, Title.c_str());
@@ -144,8 +158,15 @@ void TEditorWindow::Paint(HDC DC) {
   SelectObject(DC, Old);
 }
 
-bool TEditorWindow::Message(UINT Msg, WPARAM, LPARAM, LRESULT& Result) {
+bool TEditorWindow::Message(UINT Msg, WPARAM WParam, LPARAM, LRESULT& Result) {
   switch (Msg) {
+    case WM_TIMER:
+      if (WParam != FrameTimer) return false;
+      KillTimer(Handle_, FrameTimer);
+      FrameWaiting_ = false;
+      Follow();
+      Result = 0;
+      return true;
     case WM_PAINT:
       PaintNow();
       Result = 0;

@@ -339,7 +339,8 @@ LRESULT TTestIDE::Handle(HWND W, UINT Msg, WPARAM WParam, LPARAM LParam) {
       }
       break;
     case WM_TIMER:
-      if (WParam == SyncTimer) Sync();
+      if (W != Main_.Handle() || WParam != SyncTimer) break;
+      Sync();
       return 0;
   }
   LRESULT Result = 0;
