@@ -1,8 +1,19 @@
 #include "StateFile.h"
 
+#include <chrono>
 #include <fstream>
 
 #include "WinApi.h"
+
+namespace {
+
+// After each write the thread rests this long: the texts handed over
+// meanwhile are one write at its end. Every write asks the system (under
+// Wine: its one server process) for several calls, which the IDE's own
+// thread would otherwise queue behind in a burst of changes.
+constexpr std::chrono::milliseconds Rest(10);
+
+}  // namespace
 
 TStateFile::TStateFile(std::string FileName) : FileName_(std::move(FileName)) {
   if (!FileName_.empty()) Writer_ = std::thread(&TStateFile::Run, this);
@@ -24,6 +35,8 @@ void TStateFile::Write(std::string Text) {
     std::lock_guard<std::mutex> L(Lock_);
     Pending_ = std::move(Text);
     HasPending_ = true;
+    // A thread that rests looks again at the end of its rest.
+    if (!Idle_) return;
   }
   Changed_.notify_one();
 }
@@ -31,7 +44,9 @@ void TStateFile::Write(std::string Text) {
 void TStateFile::Run() {
   std::unique_lock<std::mutex> L(Lock_);
   for (;;) {
+    Idle_ = true;
     Changed_.wait(L, [this] { return HasPending_ || Stop_; });
+    Idle_ = false;
     // Asked to stop, the thread still writes what is pending.
     if (!HasPending_) return;
     std::string Text = std::move(Pending_);
@@ -39,6 +54,7 @@ void TStateFile::Run() {
     L.unlock();
     WriteWhole(Text);
     L.lock();
+    Changed_.wait_for(L, Rest, [this] { return Stop_; });
   }
 }
 

@@ -1,9 +1,9 @@
 // The test IDE's state file, written by a thread of its own: the IDE's thread
 // only hands the text over and goes on, so that no request waits for the
 // disk. The thread writes the newest text it has been given (texts handed
-// over while it writes replace one another), whole under another name, then
-// renamed into place: a reader sees the newest text or an earlier one, never
-// half of one.
+// over while it writes, or rests after a write, replace one another), whole
+// under another name, then renamed into place: a reader sees the newest text
+// or an earlier one, never half of one.
 #pragma once
 
 #include <condition_variable>
@@ -29,6 +29,7 @@ class TStateFile {
   std::condition_variable Changed_;
   std::string Pending_;
   bool HasPending_ = false;
+  bool Idle_ = false;  // the thread waits for a text
   bool Stop_ = false;
   std::thread Writer_;
 
