@@ -230,7 +230,7 @@ std::string TTestIDE::MessageBoxShown() const {
 
 // ---- State -------------------------------------------------------------------------
 
-std::string TTestIDE::State() {
+std::string TTestIDE::State(bool Nested) {
   std::ostringstream S;
   S << "version: " << Host_.HostVersion() << "\n";
   S << "pid: " << GetCurrentProcessId() << "\n";
@@ -277,14 +277,14 @@ std::string TTestIDE::State() {
   S << "inspector-active: " << (Host_.PropertyInspector()->Active() ? 1 : 0) << "\n";
   S << "app-active: " << (Host_.App()->Active() ? 1 : 0) << "\n";
   for (const TModelMessage& M : Host_.Messages) S << "message: " << MessageText(M) << "\n";
-  S << MessageBoxShown();
+  if (Nested) S << MessageBoxShown();
   for (const std::string& E : Errors_) S << "error: " << E << "\n";
   S << "references: " << Host_.LiveReferences() << "\n";
   return S.str();
 }
 
-void TTestIDE::Sync() {
-  std::string Text = State();
+void TTestIDE::Sync(bool Nested) {
+  std::string Text = State(Nested);
   if (Text == LastState_) return;
   LastState_ = Text;
   MessageView_.Refresh(Host_.Messages);
@@ -340,7 +340,7 @@ LRESULT TTestIDE::Handle(HWND W, UINT Msg, WPARAM WParam, LPARAM LParam) {
       break;
     case WM_TIMER:
       if (W != Main_.Handle() || WParam != SyncTimer) break;
-      Sync();
+      Sync(true);
       return 0;
   }
   LRESULT Result = 0;

@@ -68,8 +68,12 @@ class TTestIDE : public TObject {
   void Close();
   void MenuChanged(TObject* Sender);
   std::string MessageBoxShown() const;
-  void Sync();
-  std::string State();
+  // Shows the model's state in the windows and has it written into the
+  // state file. Nested: called from the timer, which may run inside a modal
+  // loop (a message box's); only there can a message box of this thread be
+  // on screen, so only there is one looked for.
+  void Sync(bool Nested = false);
+  std::string State(bool Nested);
   void Error(const std::string& Where, const std::exception& E);
 
   static LRESULT CALLBACK WndProc(HWND W, UINT Msg, WPARAM WParam, LPARAM LParam);
