@@ -281,39 +281,6 @@ def xdotool(env, *args):
                    stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
 
 
-class Screenshot:
-    """The screen's pixels in a rectangle (LEFT,TOP,RIGHT,BOTTOM), taken from
-    the X server with ImageMagick's import."""
-
-    def __init__(self, env, box):
-        left, top, right, bottom = box
-        self.width, self.height = right - left, bottom - top
-        ppm = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d"
-                              % (self.width, self.height, left, top), "+repage", "-depth", "8",
-                              "ppm:-"], env=env, check=True, stdin=subprocess.DEVNULL,
-                             capture_output=True, timeout=30).stdout
-        # A binary PPM: "P6", width, height, maximum value, each followed by
-        # one blank; then the RGB bytes.
-        m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
-        if not m or (int(m.group(1)), int(m.group(2))) != (self.width, self.height):
-            raise AssertionError("import gave no %dx%d picture: %r" % (self.width, self.height,
-                                                                      ppm[:20]))
-        self.data = ppm[m.end():]
-
-    def pixel(self, x, y):
-        i = 3 * (y * self.width + x)
-        return tuple(self.data[i:i + 3])
-
-    def __eq__(self, other):
-        if not isinstance(other, Screenshot):
-            return NotImplemented
-        return (self.width, self.height, self.data) == (other.width, other.height, other.data)
-
-    def differing(self, other):
-        """How many pixels differ from other's (of the same size)."""
-        return sum(1 for i in range(0, len(self.data), 3) if self.data[i:i + 3] != other.data[i:i + 3])
-
-
 def click(env, box):
     """Clicks the middle of a screen rectangle (LEFT,TOP,RIGHT,BOTTOM)."""
     left, top, right, bottom = box

@@ -15,12 +15,12 @@ BIN = None
 ENV = None
 SAMPLE = os.path.join(e2elib.ROOT, "tests", "fixtures", "sample")
 BORLAND = "HKCU\\Software\\Borland"
-MARKED = (255, 255, 180)  # the background of the caret's row in the editor
+MARKED = bytes((255, 255, 180))  # the background of the caret's row in the editor
 
 
-def box_area(box):
-    left, top, right, bottom = box
-    return (right - left) * (bottom - top)
+def differing(pixels, other):
+    """How many pixels of two pictures of one size differ."""
+    return sum(1 for i in range(0, len(pixels), 3) if pixels[i:i + 3] != other[i:i + 3])
 
 
 class TestIDETest(unittest.TestCase):
@@ -102,12 +102,15 @@ class TestIDETest(unittest.TestCase):
         s = ide.state()
         self.assertEqual((s["phase"], s["caret"], s["wizard"]), (["closed"], [last], ["unloaded"]))
 
-    def marked_rows(self, shot):
+    def marked_rows(self, pixels, box):
         """The rows of the editor's view drawn as the caret's row, from the
         column of pixels at the right end of the view (no text reaches it)."""
+        left, top, right, bottom = box
+        width = right - left
         runs = []
-        for y in range(shot.height):
-            if shot.pixel(shot.width - 3, y) != MARKED:
+        for y in range(bottom - top):
+            at = 3 * (y * width + width - 3)
+            if pixels[at:at + 3] != MARKED:
                 continue
             if runs and runs[-1][1] == y:
                 runs[-1][1] = y + 1
@@ -119,17 +122,17 @@ class TestIDETest(unittest.TestCase):
         """The editor's view once it differs from the picture before and
         shows row `row` alone as the caret's row."""
         def shot():
-            now = e2elib.Screenshot(ENV, box)
-            return now if now != before and self.marked_rows(now) == [row] else None
+            now = e2elib.screen_pixels(ENV, box)
+            return now if now != before and self.marked_rows(now, box) == [row] else None
         return e2elib.wait_until(shot, 30, "the editor to draw the caret's row %d alone" % row)
 
     def test_editor_repaints_what_changed_as_a_whole_paint_shows_it(self):
         name = e2elib.windows_name(os.path.join(SAMPLE, "Unit1.pas"))
         # One client run each: first shown; the caret's row moved; the view
         # scrolled down, then up (a view 40 lines high centres from line 20);
-        # only the caret moved; then a burst faster than the editor's frames,
-        # far down and back.
-        runs = [[(5, 3)], [(12, 7)], [(30, 5)], [(9, 14)], [(9, 30)], [(200, 1), (150, 2), (7, 9)]]
+        # a burst faster than the editor's frames, far down and back; only
+        # the caret moved.
+        runs = [[(5, 3)], [(12, 7)], [(30, 5)], [(9, 14)], [(200, 1), (150, 2), (7, 9)], [(7, 25)]]
         ide = self.start()
         shot = None
         for run in runs:
@@ -150,12 +153,12 @@ class TestIDETest(unittest.TestCase):
         whole = [None]
 
         def same():
-            whole[0] = e2elib.Screenshot(ENV, box)
+            whole[0] = e2elib.screen_pixels(ENV, box)
             return whole[0] == shot
         try:
             e2elib.wait_until(same, 30, "the whole paint")
         except AssertionError:
-            self.fail("%d of %d pixels differ" % (whole[0].differing(shot), box_area(box)))
+            self.fail("%d of %d pixels differ" % (differing(whole[0], shot), len(shot) // 3))
 
     def test_message_box_blocks_the_client_until_ok(self):
         ide = self.start()
