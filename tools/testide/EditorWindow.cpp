@@ -9,8 +9,6 @@ namespace {
 
 constexpr int GutterChars = 6;
 constexpr int CaretWidth = 2;
-constexpr UINT_PTR FrameTimer = 1;
-constexpr DWORD FrameMs = 16;
 
 }  // namespace
 
@@ -25,16 +23,6 @@ void TEditorWindow::Create(TTestHost& Host, const TTextFont& Font) {
 }
 
 void TEditorWindow::Refresh() {
-  if (FrameWaiting_) return;
-  const DWORD Since = GetTickCount() - Drawn_;
-  if (Since < FrameMs) {
-    FrameWaiting_ = SetTimer(Handle_, FrameTimer, FrameMs - Since, nullptr) != 0;
-    if (FrameWaiting_) return;
-  }
-  Follow();
-}
-
-void TEditorWindow::Follow() {
   TShown Now;
   std::string Title = "Editor";
   if (TModelSourceEditor* Src = Host_->FrontSourceEditor()) {
@@ -48,8 +36,6 @@ void TEditorWindow::Follow() {
       Title += " " + std::to_string(Now.Line) + ":" + std::to_string(Now.Col);
     }
   }
-  if (Title == Title_ && Now == Shown_) return;
-  Drawn_ = GetTickCount();
   if (Title != Title_) {
     Title_ = Title;
     SetWindowTextA(Handle_, Title.c_str());
@@ -136,7 +122,7 @@ void TEditorWindow::Paint(HDC DC) {
   for (int32_t Row = First; Row < Last; ++Row) {
     const int64_t Line = static_cast<int64_t>(V.Top) + Row;
     const int Y = Row * LineHeight;
-    // The area's rows, but of them only those in the region to paint.
+    // Of the area's rows, only those in the region to paint.
     RECT Cells = {Area.left, Y, Area.right, Y + LineHeight};
     if (!RectVisible(DC, &Cells)) continue;
     if (Line == V.Line) FillRect(DC, &Cells, CaretLine);
@@ -149,7 +135,8 @@ void TEditorWindow::Paint(HDC DC) {
     const std::string& Text = Lines[static_cast<size_t>(Line - 1)];
     TextOutA(DC, GutterChars * CharWidth, Y, Text.c_str(), static_cast<int>(Text.size()));
     if (Line == V.Line) {
-      const LONG X = static_cast<LONG>(std::clamp<int64_t>(CaretLeft(V.Col), -CaretWidth, Area.right));
+      const LONG X =
+          static_cast<LONG>(std::clamp<int64_t>(CaretLeft(V.Col), -CaretWidth, Area.right));
       RECT Caret = {X, Y, X + CaretWidth, Y + LineHeight};
       FillRect(DC, &Caret, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     }
@@ -158,15 +145,8 @@ void TEditorWindow::Paint(HDC DC) {
   SelectObject(DC, Old);
 }
 
-bool TEditorWindow::Message(UINT Msg, WPARAM WParam, LPARAM, LRESULT& Result) {
+bool TEditorWindow::Message(UINT Msg, WPARAM, LPARAM, LRESULT& Result) {
   switch (Msg) {
-    case WM_TIMER:
-      if (WParam != FrameTimer) return false;
-      KillTimer(Handle_, FrameTimer);
-      FrameWaiting_ = false;
-      Follow();
-      Result = 0;
-      return true;
     case WM_PAINT:
       PaintNow();
       Result = 0;

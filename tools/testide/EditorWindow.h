@@ -17,9 +17,7 @@ class TEditorWindow : public TIDEWindow {
   void Create(TTestHost& Host, const TTextFont& Font);
   // Follows the model: the title, and a repaint of what has changed on
   // screen (the view scrolled by its bits, only the rows and caret that
-  // differ drawn again; nothing when nothing visible has changed). At most
-  // once a frame: a change that comes sooner is shown when the frame ends,
-  // so that a burst of requests does not wait for a repaint after each.
+  // differ drawn again; nothing when nothing visible has changed).
   void Refresh();
   bool Message(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result) override;
 
@@ -44,11 +42,8 @@ class TEditorWindow : public TIDEWindow {
   TTextFont Font_;
   TShown Shown_;
   std::string Title_;
-  DWORD Drawn_ = 0;          // when the last change was shown
-  bool FrameWaiting_ = false;  // a change waits for the end of the frame
   std::map<std::string, std::vector<std::string>> Files_;
 
-  void Follow();
   void Invalidate(const TShown& Now);
   // Marks pixels Left to Right of a row of the view for repainting; nothing
   // for a row outside the view.

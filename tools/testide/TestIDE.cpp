@@ -10,6 +10,9 @@ namespace {
 
 constexpr UINT_PTR SyncTimer = 1;
 constexpr UINT SyncEveryMs = 100;  // also keeps the state file current inside modal loops
+// The windows follow the model at most once a frame.
+constexpr UINT_PTR FrameTimer = 2;
+constexpr DWORD FrameMs = 16;
 
 TTestIDE* TheIDE = nullptr;
 
@@ -287,10 +290,21 @@ void TTestIDE::Sync(bool Nested) {
   std::string Text = State(Nested);
   if (Text == LastState_) return;
   LastState_ = Text;
+  StateFile_.Write(std::move(Text));
+  if (FrameWaiting_) return;
+  const DWORD Since = GetTickCount() - ShownAt_;
+  if (Since < FrameMs && SetTimer(Main_.Handle(), FrameTimer, FrameMs - Since, nullptr)) {
+    FrameWaiting_ = true;
+    return;
+  }
+  ShowModel();
+}
+
+void TTestIDE::ShowModel() {
+  ShownAt_ = GetTickCount();
   MessageView_.Refresh(Host_.Messages);
   Inspector_.Refresh();
   Editor_.Refresh();
-  StateFile_.Write(std::move(Text));
 }
 
 // ---- Window procedure ----------------------------------------------------------------
@@ -339,8 +353,14 @@ LRESULT TTestIDE::Handle(HWND W, UINT Msg, WPARAM WParam, LPARAM LParam) {
       }
       break;
     case WM_TIMER:
-      if (W != Main_.Handle() || WParam != SyncTimer) break;
-      Sync(true);
+      if (W != Main_.Handle()) break;
+      if (WParam == SyncTimer) {
+        Sync(true);
+      } else if (WParam == FrameTimer) {
+        KillTimer(W, FrameTimer);
+        FrameWaiting_ = false;
+        ShowModel();
+      }
       return 0;
   }
   LRESULT Result = 0;

@@ -43,6 +43,8 @@ class TTestIDE : public TObject {
   TWindowPresenter Presenter_;
   TStateFile StateFile_;
   std::string LastState_;
+  DWORD ShownAt_ = 0;          // when the windows last followed the model
+  bool FrameWaiting_ = false;  // a change waits for the end of the frame
   // A library loaded as an expert, in the order of loading.
   struct TExpert {
     std::string FileName;
@@ -68,11 +70,15 @@ class TTestIDE : public TObject {
   void Close();
   void MenuChanged(TObject* Sender);
   std::string MessageBoxShown() const;
-  // Shows the model's state in the windows and has it written into the
-  // state file. Nested: called from the timer, which may run inside a modal
-  // loop (a message box's); only there can a message box of this thread be
-  // on screen, so only there is one looked for.
+  // Has the model's state written into the state file and shown in the
+  // windows, there at most once a frame: a change that comes sooner is
+  // shown by the frame's timer, so that in a burst of requests each does
+  // not wait for the windows' repaint after the one before. Nested: called
+  // from the timer, which may run inside a modal loop (a message box's);
+  // only there can a message box of this thread be on screen, so only
+  // there is one looked for.
   void Sync(bool Nested = false);
+  void ShowModel();
   std::string State(bool Nested);
   void Error(const std::string& Where, const std::exception& E);
 
