@@ -478,6 +478,10 @@ void TMemIniFile::SetString(const std::string& Section, const std::string& Key,
     Lines->Add(Line);
 }
 
+const TStringList* TMemIniFile::SectionStrings(const std::string& Section) const {
+  return FindSection(Section);
+}
+
 void TMemIniFile::GetKeyNames(const std::string& Section, TStrings& Target) const {
   WithUpdate(Target, [&] {
     Target.Clear();

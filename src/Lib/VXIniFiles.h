@@ -202,6 +202,10 @@ class TMemIniFile : public TCustomIniFile {
                  std::string_view& Value) const;
   void SetString(const std::string& Section, const std::string& Key,
                  const std::string& Value) override;
+  // The stored lines of the section that reads find, each "name=value" (or a
+  // line without "=", which holds no key); null when the section is absent.
+  // Valid until the content changes.
+  const TStringList* SectionStrings(const std::string& Section) const;
   void GetKeyNames(const std::string& Section, TStrings& Target) const override;
   // Section names, each with the file's own line list of that section.
   void GetSectionNames(TStrings& Target) const override;

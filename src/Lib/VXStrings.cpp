@@ -1,5 +1,8 @@
 #include "VXStrings.h"
 
+#include <algorithm>
+#include <cstring>
+
 VX_MODULE_STATE std::string AppName;
 const char* const LanguageName = "English";
 
@@ -82,9 +85,39 @@ const char* const SharedDefaults[SharedStringCount] = {
 
 VX_MODULE_STATE std::string SharedTexts[SharedStringCount];
 
-// Most texts hold neither pattern: those stay as they are, uncopied.
-void ReplaceIn(std::string& Text, const std::string& From, const std::string& To) {
-  if (Text.find(From) != std::string::npos) Text = StringReplaceAll(Text, From, To);
+// Every From in Text becomes To. Most texts hold neither pattern: a scan for
+// From's first byte leaves those as they are, uncopied.
+void ReplaceAllIn(std::string& Text, std::string_view From, std::string_view To) {
+  if (!std::memchr(Text.data(), From[0], Text.size())) return;
+  size_t P = Text.find(From.data(), 0, From.size());
+  if (P == std::string::npos) return;
+  std::string R;
+  R.reserve(Text.size() + To.size());
+  size_t I = 0;
+  for (; P != std::string::npos; P = Text.find(From.data(), I, From.size())) {
+    R.append(Text, I, P - I).append(To);
+    I = P + From.size();
+  }
+  R.append(Text, I, std::string::npos);
+  Text.swap(R);
+}
+
+// Whether Name is an identifier written as IntToStr writes it (no sign but a
+// leading "-", no leading zero), and which.
+bool IsIdentifier(std::string_view Name, int32_t& Id) {
+  const bool Negative = !Name.empty() && Name[0] == '-';
+  const std::string_view Digits = Name.substr(Negative ? 1 : 0);
+  if (Digits.empty() || Digits.size() > 10 || (Digits[0] == '0' && (Negative || Digits.size() > 1)))
+    return false;
+  int64_t Value = 0;
+  for (char C : Digits) {
+    if (C < '0' || C > '9') return false;
+    Value = Value * 10 + (C - '0');
+  }
+  if (Negative) Value = -Value;
+  if (Value < INT32_MIN || Value > INT32_MAX) return false;
+  Id = static_cast<int32_t>(Value);
+  return true;
 }
 
 void CheckSharedIndex(int32_t Index) {
@@ -112,13 +145,37 @@ void TStringTranslation::OpenFile(const std::string& Path) {
   Assert(!Path.empty());
   FLngPath = Path;
   // An existing file that cannot be read raises here and leaves FIni as it was.
-  FIni.reset(new TMemIniFile(Path));
-  FIni->SetMatchCase(true);
+  std::unique_ptr<TMemIniFile> Ini(new TMemIniFile(Path));
+  Ini->SetMatchCase(true);
+  // One pass over the language section instead of a lookup per text.
+  std::vector<TEntry> Entries;
+  if (const TStringList* Lines = Ini->SectionStrings(LanguageName)) {
+    const int32_t N = Lines->GetCount();
+    Entries.reserve(static_cast<size_t>(N));
+    for (int32_t I = 0; I < N; ++I) {
+      const std::string_view Line = Lines->StringAt(I);
+      const size_t Eq = Line.find('=');
+      int32_t Id;
+      if (Eq != std::string_view::npos && IsIdentifier(Line.substr(0, Eq), Id))
+        Entries.push_back({Id, I, Line.substr(Eq + 1)});
+    }
+    const auto Before = [](const TEntry& A, const TEntry& B) {
+      return A.Id < B.Id || (A.Id == B.Id && A.Line < B.Line);
+    };
+    if (!std::is_sorted(Entries.begin(), Entries.end(), Before))
+      std::sort(Entries.begin(), Entries.end(), Before);
+  }
+  FEntries.swap(Entries);
+  FIni = std::move(Ini);
   FFileVersion = FIni->GetString(FVersionSection, "Version", "0");
-  FInForce = !FIni->GetString(LanguageName, "10001", "").empty();
+  const std::string_view* Switch = FindEntry(SharedStringBase + 1);
+  FInForce = Switch && !Switch->empty();
 }
 
-void TStringTranslation::CloseFile() { FIni.reset(); }
+void TStringTranslation::CloseFile() {
+  FEntries.clear();
+  FIni.reset();
+}
 
 std::string TStringTranslation::FindText(int32_t Id, const std::string& Default) {
   std::string Text = Default;
@@ -126,13 +183,18 @@ std::string TStringTranslation::FindText(int32_t Id, const std::string& Default)
   return Text;
 }
 
+// Among equal identifiers the last line counts, as in a lookup by name.
+const std::string_view* TStringTranslation::FindEntry(int32_t Id) const {
+  const auto It = std::upper_bound(FEntries.begin(), FEntries.end(), Id,
+                                   [](int32_t Wanted, const TEntry& E) { return Wanted < E.Id; });
+  return It != FEntries.begin() && (It - 1)->Id == Id ? &(It - 1)->Value : nullptr;
+}
+
 // The value goes into Text's own buffer: translating every text at start-up
 // then allocates little.
 void TStringTranslation::ReadText(int32_t Id, std::string& Text) const {
-  static const std::string Section = LanguageName;
-  // With no file open the lookup finds nothing, as in an empty file.
-  std::string_view Value;
-  if (FIni && FIni->FindValue(Section, IntToStr(Id), Value)) Text.assign(Value);
+  // With no file open nothing is found, as in an empty file.
+  if (const std::string_view* Value = FindEntry(Id)) Text.assign(*Value);
   // The result, the default included: a leading quote takes the last
   // character with it, quote or not; a lone quote leaves nothing.
   if (!Text.empty() && Text[0] == '"') {
@@ -147,8 +209,8 @@ void TStringTranslation::ReadText(int32_t Id, std::string& Text) const {
 
 void TStringTranslation::Translate(std::string& Text, int32_t Id) {
   if (FInForce) ReadText(Id, Text);
-  ReplaceIn(Text, "%A", AppName);
-  ReplaceIn(Text, "\\n", "\r\n");
+  ReplaceAllIn(Text, "%A", AppName);
+  ReplaceAllIn(Text, "\\n", "\r\n");
 }
 
 void TStringTranslation::TranslateAll() {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "SysUtils.h"
 #include "VXIniFiles.h"
@@ -45,11 +47,14 @@ class TStringTranslation : public TObject {
   // every current text, closes the file and tells the observers (code 1).
   virtual void Reload();
 
+  // Reads the file at Path and gathers its texts by identifier; a file that
+  // cannot be read raises and leaves the open file, if any, as it was.
   void OpenFile(const std::string& Path);
   void CloseFile();
-  // The file's entry for Id, or Default when there is none or no file is
-  // open; a result that starts with a double quote (a default too) loses its
-  // first and last characters.
+  // The file's entry for Id (the last one, when the language section repeats
+  // it), or Default when there is none or no file is open; a result that
+  // starts with a double quote (a default too) loses its first and last
+  // characters.
   std::string FindText(int32_t Id, const std::string& Default);
 
   // Observers receive a null sender.
@@ -64,11 +69,22 @@ class TStringTranslation : public TObject {
  protected:
   // FindText in place: Text holds the default and receives the result.
   void ReadText(int32_t Id, std::string& Text) const;
+  // The open file's value for Id, or null.
+  const std::string_view* FindEntry(int32_t Id) const;
 
   std::string FLngPath;
   std::string FVersionSection;
   bool FInForce = false;
   std::unique_ptr<TMemIniFile> FIni;
+  // While the file is open: the values of the language section's lines whose
+  // name is an identifier in decimal, in the order of identifier and line.
+  // They point into FIni's lines, so they go whenever FIni does.
+  struct TEntry {
+    int32_t Id;
+    int32_t Line;
+    std::string_view Value;
+  };
+  std::vector<TEntry> FEntries;
   std::unique_ptr<TVXObserverSubject> FObservers;
   std::string FFileVersion;
 };

@@ -140,6 +140,42 @@ TEST_F(StringsTest, FindTextReadsTheOpenFileOnly) {
   EXPECT_EQ("unquoted", Table.FindText(10005, "\"unquoted\""));
 }
 
+// An identifier matches only the name written exactly as its decimal form, in
+// the last "English" section; among repeated names the last line wins,
+// wherever the lines stand.
+TEST_F(StringsTest, TextsAreFoundByTheExactDecimalFormOfTheirIdentifier) {
+  struct TCase {
+    int32_t Id;
+    const char* Text;
+  };
+  const TCase Cases[] = {
+      {10001, "on"},
+      {10002, "two"},
+      {20001, "out of order"},
+      {10005, "second"},
+      {10003, "fallback"},  // only "010003"
+      {10004, "fallback"},  // only "+10004"
+      {10006, "fallback"},  // a line without "="
+      {10009, "fallback"},  // in the earlier section of that name
+      {10010, "spaced"},
+      {10011, "a=b"},
+      {-10007, "negative"},
+      {0, "zero"},  // not "00" or "-0"
+      {INT32_MIN, "lowest"},
+      {INT32_MAX, "fallback"},
+      {1, "fallback"},  // not "4294967297"
+      {10099, "fallback"},
+  };
+  TStringTranslation Table(FixtureLibrary("identifiers"));
+  Table.OpenFile(Table.LngPath());
+  EXPECT_TRUE(Table.InForce());
+  EXPECT_EQ("5", Table.FileVersion());
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Id);
+    EXPECT_EQ(C.Text, Table.FindText(C.Id, "fallback"));
+  }
+}
+
 TEST_F(StringsTest, SubstitutionsApplyToEveryText) {
   struct TCase {
     const char* AppName;
