@@ -85,14 +85,24 @@ const char* const SharedDefaults[SharedStringCount] = {
 
 VX_MODULE_STATE std::string SharedTexts[SharedStringCount];
 
-// Every From in Text becomes To. Most texts hold neither pattern: a scan for
-// From's first byte leaves those as they are, uncopied.
+// Every From in Text becomes To, each found in the text as it was. Most texts
+// hold neither pattern: a scan for From's first byte leaves those as they are.
+// A text that holds it once, or a To as long as From, changes in place.
 void ReplaceAllIn(std::string& Text, std::string_view From, std::string_view To) {
   if (!std::memchr(Text.data(), From[0], Text.size())) return;
   size_t P = Text.find(From.data(), 0, From.size());
   if (P == std::string::npos) return;
+  if (To.size() == From.size()) {
+    for (; P != std::string::npos; P = Text.find(From.data(), P + To.size(), From.size()))
+      Text.replace(P, From.size(), To.data(), To.size());
+    return;
+  }
+  if (Text.find(From.data(), P + From.size(), From.size()) == std::string::npos) {
+    Text.replace(P, From.size(), To.data(), To.size());
+    return;
+  }
   std::string R;
-  R.reserve(Text.size() + To.size());
+  R.reserve(Text.size() + 2 * To.size());
   size_t I = 0;
   for (; P != std::string::npos; P = Text.find(From.data(), I, From.size())) {
     R.append(Text, I, P - I).append(To);
@@ -102,21 +112,24 @@ void ReplaceAllIn(std::string& Text, std::string_view From, std::string_view To)
   Text.swap(R);
 }
 
-// Whether Name is an identifier written as IntToStr writes it (no sign but a
-// leading "-", no leading zero), and which.
-bool IsIdentifier(std::string_view Name, int32_t& Id) {
-  const bool Negative = !Name.empty() && Name[0] == '-';
-  const std::string_view Digits = Name.substr(Negative ? 1 : 0);
-  if (Digits.empty() || Digits.size() > 10 || (Digits[0] == '0' && (Negative || Digits.size() > 1)))
+// A line whose name is an identifier written as IntToStr writes it (no sign
+// but a leading "-", no leading zero): its identifier and its value.
+bool IdentifierEntry(std::string_view Line, int32_t& Id, std::string_view& Value) {
+  const char* P = Line.data();
+  const char* const End = P + Line.size();
+  const bool Negative = P != End && *P == '-';
+  const char* const Digits = P + (Negative ? 1 : 0);
+  int64_t Number = 0;
+  for (P = Digits; P != End && P - Digits <= 10 && *P >= '0' && *P <= '9'; ++P)
+    Number = Number * 10 + (*P - '0');
+  const ptrdiff_t Count = P - Digits;
+  if (P == End || *P != '=' || Count == 0 || Count > 10 ||
+      (*Digits == '0' && (Negative || Count > 1)))
     return false;
-  int64_t Value = 0;
-  for (char C : Digits) {
-    if (C < '0' || C > '9') return false;
-    Value = Value * 10 + (C - '0');
-  }
-  if (Negative) Value = -Value;
-  if (Value < INT32_MIN || Value > INT32_MAX) return false;
-  Id = static_cast<int32_t>(Value);
+  if (Negative) Number = -Number;
+  if (Number < INT32_MIN || Number > INT32_MAX) return false;
+  Id = static_cast<int32_t>(Number);
+  Value = std::string_view(P + 1, static_cast<size_t>(End - P - 1));
   return true;
 }
 
@@ -153,11 +166,9 @@ void TStringTranslation::OpenFile(const std::string& Path) {
     const int32_t N = Lines->GetCount();
     Entries.reserve(static_cast<size_t>(N));
     for (int32_t I = 0; I < N; ++I) {
-      const std::string_view Line = Lines->StringAt(I);
-      const size_t Eq = Line.find('=');
       int32_t Id;
-      if (Eq != std::string_view::npos && IsIdentifier(Line.substr(0, Eq), Id))
-        Entries.push_back({Id, I, Line.substr(Eq + 1)});
+      std::string_view Value;
+      if (IdentifierEntry(Lines->StringAt(I), Id, Value)) Entries.push_back({Id, I, Value});
     }
     const auto Before = [](const TEntry& A, const TEntry& B) {
       return A.Id < B.Id || (A.Id == B.Id && A.Line < B.Line);
@@ -166,6 +177,7 @@ void TStringTranslation::OpenFile(const std::string& Path) {
       std::sort(Entries.begin(), Entries.end(), Before);
   }
   FEntries.swap(Entries);
+  FNextEntry = 0;
   FIni = std::move(Ini);
   FFileVersion = FIni->GetString(FVersionSection, "Version", "0");
   const std::string_view* Switch = FindEntry(SharedStringBase + 1);
@@ -174,6 +186,7 @@ void TStringTranslation::OpenFile(const std::string& Path) {
 
 void TStringTranslation::CloseFile() {
   FEntries.clear();
+  FNextEntry = 0;
   FIni.reset();
 }
 
@@ -184,10 +197,23 @@ std::string TStringTranslation::FindText(int32_t Id, const std::string& Default)
 }
 
 // Among equal identifiers the last line counts, as in a lookup by name.
+// TranslateAll asks in the order of identifier: the search starts where the
+// one before ended.
 const std::string_view* TStringTranslation::FindEntry(int32_t Id) const {
-  const auto It = std::upper_bound(FEntries.begin(), FEntries.end(), Id,
-                                   [](int32_t Wanted, const TEntry& E) { return Wanted < E.Id; });
-  return It != FEntries.begin() && (It - 1)->Id == Id ? &(It - 1)->Value : nullptr;
+  const size_t N = FEntries.size();
+  size_t I = FNextEntry;
+  if (I > N || (I > 0 && FEntries[I - 1].Id >= Id) || (I < N && FEntries[I].Id < Id))
+    I = static_cast<size_t>(
+        std::lower_bound(FEntries.begin(), FEntries.end(), Id,
+                         [](const TEntry& E, int32_t Wanted) { return E.Id < Wanted; }) -
+        FEntries.begin());
+  if (I == N || FEntries[I].Id != Id) {
+    FNextEntry = I;
+    return nullptr;
+  }
+  while (I + 1 < N && FEntries[I + 1].Id == Id) ++I;
+  FNextEntry = I + 1;
+  return &FEntries[I].Value;
 }
 
 // The value goes into Text's own buffer: translating every text at start-up

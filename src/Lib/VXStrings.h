@@ -85,6 +85,7 @@ class TStringTranslation : public TObject {
     std::string_view Value;
   };
   std::vector<TEntry> FEntries;
+  mutable size_t FNextEntry = 0;  // where the next lookup starts
   std::unique_ptr<TVXObserverSubject> FObservers;
   std::string FFileVersion;
 };
