@@ -47,13 +47,11 @@ void TBitmap::LoadFromDIB(const void* Data, size_t Size) {
   if (Offset > Size || (Size - Offset) / Stride < static_cast<size_t>(H))
     throw EInvalidGraphic(SInvalidBitmap);
   std::vector<TColor> Pixels(static_cast<size_t>(W) * static_cast<size_t>(H));
+  TColor* To = Pixels.data();
   for (int32_t Y = 0; Y < H; ++Y) {
-    const uint8_t* Row = P + Offset + Stride * static_cast<size_t>(TopDown ? Y : H - 1 - Y);
-    for (int32_t X = 0; X < W; ++X) {
-      const uint8_t* Px = Row + 3 * X;  // blue, green, red
-      Pixels[static_cast<size_t>(Y) * static_cast<size_t>(W) + static_cast<size_t>(X)] =
-          static_cast<TColor>(Px[2] | Px[1] << 8 | Px[0] << 16);
-    }
+    const uint8_t* Px = P + Offset + Stride * static_cast<size_t>(TopDown ? Y : H - 1 - Y);
+    for (const uint8_t* const End = Px + 3 * static_cast<size_t>(W); Px != End; Px += 3)
+      *To++ = static_cast<TColor>(Px[2] | Px[1] << 8 | Px[0] << 16);  // blue, green, red
   }
   FWidth = W;
   FHeight = H;

@@ -34,6 +34,8 @@ class VXHOST_API TBitmap : public TObject {
   int32_t Height() const { return FHeight; }
   // Pixel (0, 0) is the top-left one.
   TColor Pixel(int32_t X, int32_t Y) const;
+  // Every pixel, row by row from the top.
+  const std::vector<TColor>& Pixels() const { return FPixels; }
   // Loads the module's bitmap resource of that name: EResNotFound when the
   // module has none, EInvalidGraphic when it is not an uncompressed 24-bit
   // bitmap.

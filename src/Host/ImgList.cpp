@@ -9,9 +9,7 @@ int32_t TImageList::AddMasked(const TBitmap* Image, TColor MaskColor) {
   TImageListImage I;
   I.Width = FWidth;
   I.Height = FHeight;
-  I.Pixels.reserve(static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight));
-  for (int32_t Y = 0; Y < FHeight; ++Y)
-    for (int32_t X = 0; X < FWidth; ++X) I.Pixels.push_back(Image->Pixel(X, Y));
+  I.Pixels = Image->Pixels();
   I.MaskColor = MaskColor;
   I.Masked = FMasked;
   FImages.push_back(std::move(I));
