@@ -9,7 +9,7 @@ const char* const LanguageName = "English";
 namespace {
 
 // Captions, hints, file errors and size units shared by the library.
-const char* const SharedDefaults[SharedStringCount] = {
+const std::string_view SharedDefaults[SharedStringCount] = {
     "*",                                            // 10000: placeholder
     "Common Controls %d.%.2d",                      // 10001: decides the translation
     "OK",                                           // 10002
@@ -119,18 +119,28 @@ bool IdentifierEntry(std::string_view Line, int32_t& Id, std::string_view& Value
   const char* const End = P + Line.size();
   const bool Negative = P != End && *P == '-';
   const char* const Digits = P + (Negative ? 1 : 0);
-  int64_t Number = 0;
-  for (P = Digits; P != End && P - Digits <= 10 && *P >= '0' && *P <= '9'; ++P)
-    Number = Number * 10 + (*P - '0');
+  // An int32_t has at most 10 digits: an 11th one rules the line out.
+  const char* const Limit = End - Digits > 11 ? Digits + 11 : End;
+  uint64_t Number = 0;
+  for (P = Digits; P != Limit; ++P) {
+    const unsigned Digit = static_cast<unsigned char>(*P) - unsigned{'0'};
+    if (Digit > 9) break;
+    Number = Number * 10 + Digit;
+  }
   const ptrdiff_t Count = P - Digits;
-  if (P == End || *P != '=' || Count == 0 || Count > 10 ||
-      (*Digits == '0' && (Negative || Count > 1)))
+  if (P == End || *P != '=' || Count == 0 || (*Digits == '0' && (Negative || Count > 1)))
     return false;
-  if (Negative) Number = -Number;
-  if (Number < INT32_MIN || Number > INT32_MAX) return false;
-  Id = static_cast<int32_t>(Number);
+  if (Number > (Negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1)) return false;
+  Id = static_cast<int32_t>(Negative ? 0 - Number : Number);
   Value = std::string_view(P + 1, static_cast<size_t>(End - P - 1));
   return true;
+}
+
+// Text becomes S, which lies outside Text, in Text's own buffer: cheaper
+// than assign, which allows for S inside Text.
+void SetText(std::string& Text, std::string_view S) {
+  Text.clear();
+  Text.append(S.data(), S.size());
 }
 
 void CheckSharedIndex(int32_t Index) {
@@ -220,7 +230,7 @@ const std::string_view* TStringTranslation::FindEntry(int32_t Id) const {
 // then allocates little.
 void TStringTranslation::ReadText(int32_t Id, std::string& Text) const {
   // With no file open nothing is found, as in an empty file.
-  if (const std::string_view* Value = FindEntry(Id)) Text.assign(*Value);
+  if (const std::string_view* Value = FindEntry(Id)) SetText(Text, *Value);
   // The result, the default included: a leading quote takes the last
   // character with it, quote or not; a lone quote leaves nothing.
   if (!Text.empty() && Text[0] == '"') {
@@ -241,7 +251,7 @@ void TStringTranslation::Translate(std::string& Text, int32_t Id) {
 
 void TStringTranslation::TranslateAll() {
   for (int32_t I = 0; I < SharedStringCount; ++I) {
-    SharedTexts[I] = SharedDefaults[I];
+    SetText(SharedTexts[I], SharedDefaults[I]);
     Translate(SharedTexts[I], SharedStringBase + I);
   }
 }
