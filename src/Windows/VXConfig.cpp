@@ -35,6 +35,7 @@ void TConfig::SetKeys(const TConfigKeyDef* Keys, int32_t Count) {
   // cannot be read leaves no keys behind without a file to read them from.
   std::unique_ptr<TMemIniFile> Opened;
   if (!FIni) Opened = OpenSettingsFile();
+  FKeyList.reserve(static_cast<size_t>(Count));
   for (int32_t I = 0; I < Count; ++I)
     FKeyList.push_back(TConfigKeyRec{Keys[I].Default, Keys[I].Key, Keys[I].Section});
   FKeyCount = static_cast<int32_t>(FKeyList.size());
@@ -56,7 +57,7 @@ std::unique_ptr<TMemIniFile> TConfig::OpenSettingsFile() const {
   return Ini;
 }
 
-std::string TConfig::GetValue(int32_t Index) {
+const std::string& TConfig::CachedValue(int32_t Index) {
   Assert(Index < static_cast<int32_t>(FKeyList.size()));
   // The platform list's own error, as a list of keys would raise it.
   if (Index < 0) TList::Error(SListIndexError, Index);
@@ -68,7 +69,9 @@ std::string TConfig::GetValue(int32_t Index) {
   return *Cached;
 }
 
-bool TConfig::GetBoolValue(int32_t Index) { return StrToIntDef(GetValue(Index), 0) != 0; }
+std::string TConfig::GetValue(int32_t Index) { return CachedValue(Index); }
+
+bool TConfig::GetBoolValue(int32_t Index) { return StrToIntDef(CachedValue(Index), 0) != 0; }
 
 bool TConfig::AddObserver(TObserverCallback Callback) {
   return FObservers->Attach(this, Callback);

@@ -76,6 +76,8 @@ class TConfig : public TObject {
 
  private:
   void FreeKeys();
+  // The value of key Index, read from the file at its first use.
+  const std::string& CachedValue(int32_t Index);
   std::unique_ptr<TMemIniFile> OpenSettingsFile() const;
 
   std::string FSettingsPath;
