@@ -24,6 +24,39 @@ std::string StripHotkey(const std::string& Caption) {
   return R;
 }
 
+namespace {
+// The next character of Caption from I on as StripHotkey leaves it; false at
+// the end.
+bool NextCaptionChar(const std::string& Caption, size_t& I, char& C) {
+  for (; I < Caption.size(); ++I) {
+    if (Caption[I] != '&') {
+      C = Caption[I++];
+      return true;
+    }
+    if (I + 1 < Caption.size() && Caption[I + 1] == '&') {
+      C = '&';
+      I += 2;
+      return true;
+    }
+  }
+  return false;
+}
+
+char AsciiUpper(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 32) : C; }
+
+// SameText of both captions without their markers, compared as they are read.
+bool SameCaption(const std::string& A, const std::string& B) {
+  size_t I = 0, J = 0;
+  char CA, CB;
+  while (true) {
+    const bool MoreA = NextCaptionChar(A, I, CA);
+    const bool MoreB = NextCaptionChar(B, J, CB);
+    if (!MoreA || !MoreB) return MoreA == MoreB;
+    if (AsciiUpper(CA) != AsciiUpper(CB)) return false;
+  }
+}
+}  // namespace
+
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
 
 TMenuItem::~TMenuItem() {
@@ -83,9 +116,8 @@ void TMenuItem::Remove(TMenuItem* Item) {
 }
 
 TMenuItem* TMenuItem::Find(const std::string& ACaption) const {
-  std::string Wanted = StripHotkey(ACaption);
   for (TMenuItem* Item : FItems)
-    if (SameText(StripHotkey(Item->Caption()), Wanted)) return Item;
+    if (SameCaption(Item->Caption(), ACaption)) return Item;
   return nullptr;
 }
 

@@ -35,12 +35,25 @@ TEST(MenuItem, FindIgnoresCaseAndMarkers) {
   TMainMenu M(nullptr);
   TMenuItem* Window = Item("&Window");
   TMenuItem* Help = Item("&Help");
-  M.Items()->Add(Window);
-  M.Items()->Add(Help);
-  EXPECT_EQ(M.Items()->Find("Help"), Help);
-  EXPECT_EQ(M.Items()->Find("WINDOW"), Window);
-  EXPECT_EQ(M.Items()->Find("&window"), Window);
-  EXPECT_EQ(M.Items()->Find("Tools"), nullptr);
+  TMenuItem* SaveClose = Item("Save && Close");
+  TMenuItem* Trailing = Item("Trail&");
+  TMenuItem* Marker = Item("&");
+  TMenuItem* Three = Item("A&&&B");
+  for (TMenuItem* I : {Window, Help, SaveClose, Trailing, Marker, Three}) M.Items()->Add(I);
+  const struct {
+    const char* Caption;
+    TMenuItem* Found;
+  } Cases[] = {
+      {"Help", Help},           {"WINDOW", Window},        {"&window", Window},
+      {"wind&ow", Window},      {"Tools", nullptr},        {"Hel", nullptr},
+      {"Helpx", nullptr},       {"save && close", SaveClose}, {"Save & Close", nullptr},
+      {"Save Close", nullptr},  {"trail", Trailing},       {"Trail&&", nullptr},
+      {"", Marker},             {"&&", nullptr},           {"a&&b", Three},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Caption);
+    EXPECT_EQ(M.Items()->Find(C.Caption), C.Found);
+  }
 }
 
 TEST(MenuItem, InsertAddRemoveAndTheirErrors) {
