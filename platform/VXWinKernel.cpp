@@ -219,7 +219,11 @@ DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID, DWORD dwMessageId, DWORD, LP
 }
 
 // ---- Processes, threads, modules -------------------------------------------
-DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
+// Asked of the system once, as Windows reads it from the process's own block.
+DWORD WINAPI GetCurrentProcessId(void) {
+  static const DWORD Id = static_cast<DWORD>(getpid());
+  return Id;
+}
 // A thread keeps its id: asked of the system once per thread, as Windows reads
 // it from the thread's own block without a system call.
 DWORD WINAPI GetCurrentThreadId(void) {
