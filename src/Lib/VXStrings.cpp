@@ -85,11 +85,9 @@ const std::string_view SharedDefaults[SharedStringCount] = {
 
 VX_MODULE_STATE std::string SharedTexts[SharedStringCount];
 
-// Every From in Text becomes To, each found in the text as it was. Most texts
-// hold neither pattern: a scan for From's first byte leaves those as they are.
-// A text that holds it once, or a To as long as From, changes in place.
-void ReplaceAllIn(std::string& Text, std::string_view From, std::string_view To) {
-  if (!std::memchr(Text.data(), From[0], Text.size())) return;
+// ReplaceAllIn for a Text that holds From's first byte. A text that holds
+// From once, or a To as long as From, changes in place.
+void ReplaceFound(std::string& Text, std::string_view From, std::string_view To) {
   size_t P = Text.find(From.data(), 0, From.size());
   if (P == std::string::npos) return;
   if (To.size() == From.size()) {
@@ -110,6 +108,12 @@ void ReplaceAllIn(std::string& Text, std::string_view From, std::string_view To)
   }
   R.append(Text, I, std::string::npos);
   Text.swap(R);
+}
+
+// Every From in Text becomes To, each found in the text as it was. Most texts
+// hold neither pattern: a scan for From's first byte leaves those as they are.
+inline void ReplaceAllIn(std::string& Text, std::string_view From, std::string_view To) {
+  if (std::memchr(Text.data(), From[0], Text.size())) ReplaceFound(Text, From, To);
 }
 
 // A line whose name is an identifier written as IntToStr writes it (no sign
