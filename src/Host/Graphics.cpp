@@ -49,9 +49,13 @@ void TBitmap::LoadFromDIB(const void* Data, size_t Size) {
   std::vector<TColor> Pixels(static_cast<size_t>(W) * static_cast<size_t>(H));
   TColor* To = Pixels.data();
   for (int32_t Y = 0; Y < H; ++Y) {
+    // Blue, green, red: each pixel but the row's last read as one word with
+    // the next pixel's first byte, whose byte order reversed is $00BBGGRR
+    // once that byte is shifted out.
     const uint8_t* Px = P + Offset + Stride * static_cast<size_t>(TopDown ? Y : H - 1 - Y);
-    for (const uint8_t* const End = Px + 3 * static_cast<size_t>(W); Px != End; Px += 3)
-      *To++ = static_cast<TColor>(Px[2] | Px[1] << 8 | Px[0] << 16);  // blue, green, red
+    for (const uint8_t* const Last = Px + 3 * static_cast<size_t>(W - 1); Px != Last; Px += 3)
+      *To++ = static_cast<TColor>(__builtin_bswap32(ReadU32(Px)) >> 8);
+    *To++ = static_cast<TColor>(Px[2] | Px[1] << 8 | Px[0] << 16);
   }
   FWidth = W;
   FHeight = H;
