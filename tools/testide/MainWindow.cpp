@@ -34,13 +34,13 @@ TMainWindow::~TMainWindow() {
 
 void TMainWindow::Create(TTestHost& Host, TWindowPresenter& Presenter, const std::string& Title) {
   HINSTANCE Inst = GetModuleHandleA(nullptr);
-  // Under Wine without a window manager, the frame and caption of a normal
-  // top-level window are left to the (absent) manager: not drawn, and not
-  // part of the window's X window, so the pointer over them reaches no
-  // window. Tool windows and popups get the frame drawn by Wine itself. The
-  // main window is therefore a bordered popup with its caption shown in the
-  // toolbar strip, so that the strip a hidden toolbar window leaves on
-  // screen does take the pointer.
+  // Wine leaves the frame and caption of a normal top-level window to the
+  // window manager by default; with none running (tools/winerun's prefix
+  // turns that off) they would be neither drawn nor part of the window's X
+  // window, so the pointer over them would reach no window. The main window
+  // is therefore a bordered popup with its caption shown in the toolbar
+  // strip, whose frame Wine always draws itself, so that the strip a hidden
+  // toolbar window leaves on screen takes the pointer in either case.
   TForm* AB = Host.AppBuilder();
   Handle_ = CreateWindowExA(0, "TAppBuilder", Title.c_str(),
                             WS_POPUP | WS_BORDER | WS_SYSMENU | WS_CLIPCHILDREN, 0, 0, 1280, 128,
