@@ -258,6 +258,33 @@ TEST(Quickfix, NameCacheIsBounded) {
   EXPECT_NE(Cache.Find(Longest), nullptr);
 }
 
+// Among many names, of every length to a few words and alike but for a
+// byte: each kept one found under its own full name, the ones used least
+// recently dropped first.
+TEST(Quickfix, NameCacheFindsEachNameAmongMany) {
+  TVXNameCache Cache(256);
+  auto Name = [](int I) { return std::string(static_cast<size_t>(I % 23), 'a') + std::to_string(I); };
+  for (int I = 0; I < 1000; ++I) {
+    Cache.Add(Name(I), "full " + std::to_string(I));
+    // The first 64 are used all along, so they stay.
+    if (I >= 64) {
+      ASSERT_NE(Cache.Find(Name(I % 64)), nullptr) << I;
+    }
+  }
+  EXPECT_EQ(Cache.Size(), 256u);
+  for (int I = 0; I < 1000; ++I) {
+    const std::string* Full = Cache.Find(Name(I));
+    bool Kept = I < 64 || I >= 1000 - 192;
+    ASSERT_EQ(Full != nullptr, Kept) << I;
+    if (Full) {
+      EXPECT_EQ(*Full, "full " + std::to_string(I));
+    }
+  }
+  EXPECT_EQ(Cache.Find(""), nullptr);
+  Cache.Add("", "empty");
+  EXPECT_EQ(*Cache.Find(""), "empty");
+}
+
 TVXNextState State() {
   TVXNextState S;
   S.Listing = "Z:\\build\\Build Output 100%.txt";

@@ -110,6 +110,27 @@ uint32_t NameHash(const std::string& Name) {
   return Hash;
 }
 
+// The name cache's hash: four bytes at a step, then each byte left.
+uint32_t CacheHash(const std::string& Name) {
+  const char* P = Name.data();
+  size_t N = Name.size();
+  uint32_t Hash = 0x9E3779B9u ^ static_cast<uint32_t>(N);
+  auto Mix = [&Hash](uint32_t Word) {
+    Hash = (Hash ^ Word) * 0x85EBCA6Bu;
+    Hash ^= Hash >> 15;
+  };
+  for (; N >= 4; P += 4, N -= 4) {
+    uint32_t Word;
+    std::memcpy(&Word, P, 4);
+    Mix(Word);
+  }
+  uint32_t Last = 0;
+  for (; N > 0; ++P, --N) Last = (Last << 8) | static_cast<unsigned char>(*P);
+  Mix(Last);
+  Hash *= 0xC2B2AE35u;
+  return Hash ^ (Hash >> 16);
+}
+
 const char StateHeader[] = "vxedit --next\n";
 
 // The kinds' names with their lengths, for a list line each.
@@ -228,23 +249,54 @@ void AppendListLine(std::string& Out, size_t N, const std::string& FullName,
   Put("\r\n", 2);
 }
 
+TVXNameCache::TVXNameCache(size_t Capacity) : Capacity_(Capacity) {
+  size_t Size = 1;
+  while (Size < 2 * Capacity) Size *= 2;  // at most half full
+  Buckets_.assign(Size, None);
+  Entries_.reserve(Capacity);
+}
+
+size_t TVXNameCache::Locate(const std::string& Name, uint32_t Hash) const {
+  for (size_t I = Buckets_[Hash & (Buckets_.size() - 1)]; I != None; I = Entries_[I].Next)
+    if (Entries_[I].Hash == Hash && Entries_[I].Name == Name) return I;
+  return None;
+}
+
+void TVXNameCache::Unlink(size_t I) {
+  size_t* Link = &Buckets_[Entries_[I].Hash & (Buckets_.size() - 1)];
+  while (*Link != I) Link = &Entries_[*Link].Next;
+  *Link = Entries_[I].Next;
+}
+
 const std::string* TVXNameCache::Find(const std::string& Name) {
-  // Tools name the same file on many lines in a row.
-  if (!Entries_.empty() && Entries_.front().Name == Name) return &Entries_.front().Full;
-  auto It = Index_.find(Name);
-  if (It == Index_.end()) return nullptr;
-  Entries_.splice(Entries_.begin(), Entries_, It->second);
-  return &It->second->Full;
+  size_t I = Locate(Name, CacheHash(Name));
+  if (I == None) return nullptr;
+  Entries_[I].Used = ++Clock_;
+  return &Entries_[I].Full;
 }
 
 void TVXNameCache::Add(const std::string& Name, std::string Full) {
-  if (Name.size() > MaxNameSize || Capacity_ == 0 || Index_.count(Name)) return;
-  if (Index_.size() >= Capacity_) {
-    Index_.erase(Entries_.back().Name);
-    Entries_.pop_back();
+  uint32_t Hash = CacheHash(Name);
+  if (Name.size() > MaxNameSize || Capacity_ == 0 || Locate(Name, Hash) != None) return;
+  size_t I = Entries_.size();
+  if (I < Capacity_) {
+    Entries_.emplace_back();
+  } else {
+    // Full: the entry used least recently makes room (a name not found is
+    // looked up on disk next, which takes far longer than this search).
+    I = 0;
+    for (size_t J = 1; J < Entries_.size(); ++J)
+      if (Entries_[J].Used < Entries_[I].Used) I = J;
+    Unlink(I);
   }
-  Entries_.push_front({Name, std::move(Full)});
-  Index_.emplace(Name, Entries_.begin());
+  TEntry& E = Entries_[I];
+  E.Name = Name;
+  E.Full = std::move(Full);
+  E.Hash = Hash;
+  E.Used = ++Clock_;
+  size_t& Bucket = Buckets_[Hash & (Buckets_.size() - 1)];
+  E.Next = Bucket;
+  Bucket = I;
 }
 
 std::string FormatNextState(const TVXNextState& State) {

@@ -5,9 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "VXEditArgs.h"
 #include "VXToolOutput.h"
@@ -69,29 +68,39 @@ void AppendListLine(std::string& Out, size_t N, const std::string& FullName,
 
 // The full names that the names of a listing were found under (empty: not
 // usable), the most recently used kept: a bounded cache, so that a listing
-// of any number of distinct names is read in the same memory.
+// of any number of distinct names is read in the same memory. It is asked
+// for every location of a listing: a name is hashed a word at a time, and
+// its bytes compared only with an entry of the same hash.
 class TVXNameCache {
  public:
   // Names longer than this are not kept.
   static constexpr size_t MaxNameSize = 1024;
 
-  explicit TVXNameCache(size_t Capacity) : Capacity_(Capacity) {}
+  explicit TVXNameCache(size_t Capacity);
 
   // The entry for Name, now the most recently used; null when there is none.
   const std::string* Find(const std::string& Name);
   // Keeps Full for Name (not already there), dropping the entry used least
   // recently when the cache is full.
   void Add(const std::string& Name, std::string Full);
-  size_t Size() const { return Index_.size(); }
+  size_t Size() const { return Entries_.size(); }
 
  private:
   struct TEntry {
     std::string Name;
     std::string Full;
+    uint32_t Hash;
+    uint64_t Used;  // when it was last found or added
+    size_t Next;    // the next entry of its bucket, or None
   };
+  static constexpr size_t None = SIZE_MAX;
+  size_t Locate(const std::string& Name, uint32_t Hash) const;
+  void Unlink(size_t I);
+
   size_t Capacity_;
-  std::list<TEntry> Entries_;  // the most recently used first
-  std::unordered_map<std::string, std::list<TEntry>::iterator> Index_;
+  std::vector<TEntry> Entries_;
+  std::vector<size_t> Buckets_;  // the first entry of each, or None
+  uint64_t Clock_ = 0;
 };
 
 // What --next keeps of a listing: which one it is, and where the reading
