@@ -216,20 +216,33 @@ TEST(Quickfix, Ordinals) {
   }
 }
 
+// A list line as PutListLine writes it, in the room it asks for.
+std::string ListLine(size_t N, const std::string& FullName, const TVXToolLocation& Loc,
+                     const std::string& Text) {
+  std::string Out(ListLineMax(FullName.size(), Text.size()), '#');
+  size_t Size = static_cast<size_t>(PutListLine(&Out[0], N, FullName, Loc, Text) - Out.data());
+  EXPECT_LE(Size, Out.size());
+  Out.resize(Size);
+  return Out;
+}
+
 TEST(Quickfix, ListLine) {
   TVXToolLocation L = At(0, lkError);
   L.Column = 5;
   L.Text = "E2003 Undeclared identifier: 'Foo'";
-  std::string Out = "before\r\n";
-  AppendListLine(Out, 3, "Z:\\src\\Unit1.pas", L);
-  EXPECT_EQ(Out, "before\r\n3: Z:\\src\\Unit1.pas:10:5 error E2003 Undeclared identifier: 'Foo'\r\n");
-  L.Kind = lkInfo;
+  EXPECT_EQ(ListLine(3, "Z:\\src\\Unit1.pas", L, L.Text),
+            "3: Z:\\src\\Unit1.pas:10:5 error E2003 Undeclared identifier: 'Foo'\r\n");
+  // The text shown in place of the location's (one in another code page).
+  EXPECT_EQ(ListLine(3, "a", L, "shown"), "3: a:10:5 error shown\r\n");
+  // The longest numbers and kind in the room asked for.
+  L.Kind = lkWarning;
   L.Text = "";
   L.Line = 2147483647;
   L.Column = 32767;
-  Out.clear();
-  AppendListLine(Out, 1234567, "a", L);
-  EXPECT_EQ(Out, "1234567: a:2147483647:32767 info \r\n");
+  EXPECT_EQ(ListLine(SIZE_MAX, "a", L, L.Text),
+            std::to_string(SIZE_MAX) + ": a:2147483647:32767 warning \r\n");
+  L.Kind = lkInfo;
+  EXPECT_EQ(ListLine(1234567, "", L, ""), "1234567: :2147483647:32767 info \r\n");
 }
 
 TEST(Quickfix, NameCacheIsBounded) {

@@ -1,7 +1,10 @@
 #include "VXEditListing.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "VXEditNames.h"
 #include "VXQuickfix.h"
@@ -17,50 +20,61 @@ constexpr size_t NamesKept = 256;
 
 // Writes to a standard handle in large blocks: a system call per line is what
 // makes a long list slow (under Wine, a round trip to its server for some
-// handles).
+// handles). Text is put straight into the block.
 class TOutput {
  public:
-  explicit TOutput(DWORD Which) : H_(GetStdHandle(Which)) { Buf_.reserve(BlockSize + 4096); }
+  // Failure: what a failed write throws (EOutputError), or null when such
+  // output is let go.
+  TOutput(DWORD Which, const char* Failure)
+      : H_(GetStdHandle(Which)), Failure_(Failure), Buf_(BlockSize) {}
   // What is still held is written at the end, also on the way out of an
   // error (as far as it can be).
   ~TOutput() { Flush(); }
   TOutput(const TOutput&) = delete;
   TOutput& operator=(const TOutput&) = delete;
 
-  std::string& Text() { return Buf_; }
-  // After text was added: writes it once it fills a block.
-  void Added() {
-    if (Buf_.size() >= BlockSize && !Flush())
-      throw EOutputError("cannot write the list: " + SystemText(GetLastError()));
+  // Room for Size more bytes, which Added then takes; what is held is
+  // written first when they would make it more than a block.
+  char* Room(size_t Size) {
+    if (Used_ + Size > BlockSize && Used_ > 0 && !Flush() && Failure_)
+      throw EOutputError(std::string(Failure_) + ": " + SystemText(GetLastError()));
+    if (Size > Buf_.size()) Buf_.resize(Size);  // a line longer than a block
+    return Buf_.data() + Used_;
+  }
+  void Added(const char* End) { Used_ = static_cast<size_t>(End - Buf_.data()); }
+  void Add(std::string_view Text) {
+    char* To = Room(Text.size());
+    std::memcpy(To, Text.data(), Text.size());
+    Added(To + Text.size());
   }
   // False, with the error in GetLastError, when the handle does not take it.
   bool Flush() {
     bool Ok = true;
-    for (size_t Done = 0; Ok && Done < Buf_.size();) {
+    for (size_t Done = 0; Ok && Done < Used_;) {
       DWORD Written = 0;
-      DWORD Size = static_cast<DWORD>(std::min<size_t>(Buf_.size() - Done, BlockSize));
+      DWORD Size = static_cast<DWORD>(std::min<size_t>(Used_ - Done, BlockSize));
       Ok = WriteFile(H_, Buf_.data() + Done, Size, &Written, nullptr) && Written > 0;
       Done += Written;
     }
-    Buf_.clear();
+    Used_ = 0;
     return Ok;
   }
 
  private:
   HANDLE H_;
-  std::string Buf_;
+  const char* Failure_;
+  std::vector<char> Buf_;
+  size_t Used_ = 0;
 };
 
 // The notes on standard error, written before anything is sent.
 class TNotes : public TOutput {
  public:
-  TNotes() : TOutput(STD_ERROR_HANDLE) {}
-  void Note(const std::string& Text) {
-    std::string& T = this->Text();
-    T += "vxedit: note: ";
-    T += Text;
-    T += "\r\n";
-    if (T.size() >= BlockSize) Flush();
+  TNotes() : TOutput(STD_ERROR_HANDLE, nullptr) {}
+  void Note(std::string_view Text) {
+    Add("vxedit: note: ");
+    Add(Text);
+    Add("\r\n");
   }
 };
 
@@ -295,7 +309,7 @@ int RunListing(const TVXEditOptions& Options, TVXEditClient& Client) {
   std::string Dir = ListingDir(L.Dir);
   TListingSource In(L.Source);
   TNotes Notes;
-  TOutput List(STD_OUTPUT_HANDLE);
+  TOutput List(STD_OUTPUT_HANDLE, "cannot write the list");
   // The position is kept for a file that a request is sent from.
   std::string State = In.IsFile() && !L.List ? StatePath(In.Identity().Listing) : "";
   TStateLock Lock(State, Notes);
@@ -318,14 +332,10 @@ int RunListing(const TVXEditOptions& Options, TVXEditClient& Client) {
       ChosenState = Reader->SaveState();
     }
     if (!L.List) return;
-    if (!Utf8 || !Utf8ToAnsi(Loc.Text, Text, false)) {
-      AppendListLine(List.Text(), Choice->Count(), Full, Loc);
-    } else {
-      TVXToolLocation Shown = Loc;
-      Shown.Text.swap(Text);
-      AppendListLine(List.Text(), Choice->Count(), Full, Shown);
-    }
-    List.Added();
+    std::string_view Shown = Loc.Text;
+    if (Utf8 && Utf8ToAnsi(Loc.Text, Text, false)) Shown = Text;
+    char* To = List.Room(ListLineMax(Full.size(), Shown.size()));
+    List.Added(PutListLine(To, Choice->Count(), Full, Loc, Shown));
   };
   // What the reader turns away (a position out of range, a line cut short).
   auto Refused = [&](uint64_t Line, const std::string& Why) {

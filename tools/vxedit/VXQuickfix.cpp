@@ -211,42 +211,32 @@ std::string TVXLocationChoice::Why() const {
          Ordinal(Options_.Nth);
 }
 
-void AppendListLine(std::string& Out, size_t N, const std::string& FullName,
-                    const TVXToolLocation& Loc) {
-  // Sized once and filled in place: piece by piece, the appends cost more
-  // than reading the line did.
-  // In the widths they have: a 64-bit division is a library call in a 32-bit
-  // program.
-  char Numbers[3][24];
-  size_t Lengths[3];
-  Lengths[0] = static_cast<size_t>(std::to_chars(Numbers[0], Numbers[0] + 24, N).ptr - Numbers[0]);
-  const uint32_t Position[2] = {static_cast<uint32_t>(Loc.Line), static_cast<uint32_t>(Loc.Column)};
-  for (int I = 0; I < 2; ++I)
-    Lengths[I + 1] = static_cast<size_t>(
-        std::to_chars(Numbers[I + 1], Numbers[I + 1] + 24, Position[I]).ptr - Numbers[I + 1]);
+char* PutListLine(char* To, size_t N, std::string_view FullName, const TVXToolLocation& Loc,
+                  std::string_view Text) {
+  // Written in place, a call of the C library for each string: the list of
+  // a long listing is made of these. The numbers in the widths they have: a
+  // 64-bit division is a library call in a 32-bit program.
   static const TKindNames KindNames;
-  std::string_view Kind = KindNames.Name[Loc.Kind];
-  size_t KindSize = Kind.size();
-  size_t At = Out.size();
-  Out.resize(At + Lengths[0] + 2 + FullName.size() + 1 + Lengths[1] + 1 + Lengths[2] + 1 +
-             KindSize + 1 + Loc.Text.size() + 2);
-  char* P = &Out[At];
-  auto Put = [&P](const char* Data, size_t Size) {
-    std::memcpy(P, Data, Size);
-    P += Size;
+  auto Put = [&To](std::string_view S) {
+    std::memcpy(To, S.data(), S.size());
+    To += S.size();
   };
-  Put(Numbers[0], Lengths[0]);
-  Put(": ", 2);
-  Put(FullName.data(), FullName.size());
-  *P++ = ':';
-  Put(Numbers[1], Lengths[1]);
-  *P++ = ':';
-  Put(Numbers[2], Lengths[2]);
-  *P++ = ' ';
-  Put(Kind.data(), KindSize);
-  *P++ = ' ';
-  Put(Loc.Text.data(), Loc.Text.size());
-  Put("\r\n", 2);
+  auto Number = [&To](auto Value) { To = std::to_chars(To, To + 20, Value).ptr; };
+  Number(N);
+  *To++ = ':';
+  *To++ = ' ';
+  Put(FullName);
+  *To++ = ':';
+  Number(static_cast<uint32_t>(Loc.Line));
+  *To++ = ':';
+  Number(static_cast<uint32_t>(Loc.Column));
+  *To++ = ' ';
+  Put(KindNames.Name[Loc.Kind]);
+  *To++ = ' ';
+  Put(Text);
+  *To++ = '\r';
+  *To++ = '\n';
+  return To;
 }
 
 TVXNameCache::TVXNameCache(size_t Capacity) : Capacity_(Capacity) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "VXEditArgs.h"
@@ -61,10 +62,15 @@ class TVXLocationChoice {
   TVXToolLocation Chosen_;
 };
 
-// "N: FILE:LINE:COLUMN kind text" and a line break, the line --list prints
-// (N from 1), appended to Out.
-void AppendListLine(std::string& Out, size_t N, const std::string& FullName,
-                    const TVXToolLocation& Loc);
+// "N: FILE:LINE:COLUMN kind TEXT" and a line break, the line --list prints
+// for Loc (N from 1), with Text as Loc's text, written at To, which has room
+// for ListLineMax bytes; the end of what it wrote.
+char* PutListLine(char* To, size_t N, std::string_view FullName, const TVXToolLocation& Loc,
+                  std::string_view Text);
+// The most bytes of a list line with a full name and a text of these sizes.
+constexpr size_t ListLineMax(size_t FullNameSize, size_t TextSize) {
+  return FullNameSize + TextSize + 64;  // 56 for the numbers, the kind and the separators
+}
 
 // The full names that the names of a listing were found under (empty: not
 // usable), the most recently used kept: a bounded cache, so that a listing
