@@ -118,6 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
                   lkError, "Undeclared identifier: 'Foo'"},
         TLineCase{"[Warning] Unit1.pas(41): Variable 'I' might not have been initialized", View,
                   "Unit1.pas", 41, 1, lkWarning, "Variable 'I' might not have been initialized"},
+        // Parentheses in the name, and a position in parentheses in the bracket.
+        TLineCase{"[Error] C:\\Program Files (x86)\\Unit1.pas(40): Undeclared identifier", View,
+                  "C:\\Program Files (x86)\\Unit1.pas", 40, 1, lkError, "Undeclared identifier"},
+        TLineCase{"[DCC Error(2)] Unit1.pas(40): text", View, "Unit1.pas", 40, 1, lkInfo, "text"},
         TLineCase{"[Hint] Unit1.pas(45): Value assigned to 'J' never used", View, "Unit1.pas", 45,
                   1, lkHint, "Value assigned to 'J' never used"},
         TLineCase{"[Fatal Error] Project1.dpr(14): Could not compile used unit 'Unit1.pas'", View,

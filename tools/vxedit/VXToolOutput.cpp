@@ -327,8 +327,9 @@ bool TakeCode(TText S, size_t& P, TText& Code) {
 
 // "CODE: text", or the text alone, into To.
 void SetCodeAndText(std::string& To, TText Code, TText Text) {
+  if (Code.empty()) return Assign(To, Text);
   Assign(To, Code);
-  if (!Code.empty()) To += ": ";
+  To += ": ";
   To.append(Text.data(), Text.size());
 }
 
@@ -377,12 +378,20 @@ void SetMessageKind(TText Message, TVXToolLocation& Loc) {
   }
 }
 
+// The first '(' at or after From that a digit follows: where a position in
+// parentheses may begin.
+size_t FindParenPosition(TText S, size_t From) {
+  size_t Open = S.find('(', From);
+  while (Open != npos && !(Open + 1 < S.size() && IsDigit(S[Open + 1]))) Open = S.find('(', Open + 1);
+  return Open;
+}
+
 // NAME(LINE[,COLUMN])TAIL: the first position in parentheses whose tail
 // Tail takes (reading from just after the ')' and setting the kind and
-// text), with a file name before it.
+// text), with a file name before it. Open: FindParenPosition(S, 0).
 template <typename TTail>
-bool ParseParenForm(TText S, TFound& R, TTail Tail) {
-  for (size_t Open = S.find('('); Open != npos; Open = S.find('(', Open + 1)) {
+bool ParseParenForm(TText S, size_t Open, TFound& R, TTail Tail) {
+  for (; Open != npos; Open = FindParenPosition(S, Open + 1)) {
     size_t P = Open;
     R.BadWhat = nullptr;
     if (!TakeParenPosition(S, P, R) || !Tail(P)) continue;
@@ -395,8 +404,8 @@ bool ParseParenForm(TText S, TFound& R, TTail Tail) {
 
 // Unit1.pas(12) Error: ...    Unit1.pas(12,5) Warning: ...  (dcc32, fpc)
 // The progress lines "Unit1.pas(300)" without a kind are not locations.
-bool ParsePascal(TText S, TFound& R) {
-  return ParseParenForm(S, R, [&](size_t P) {
+bool ParsePascal(TText S, size_t Open, TFound& R) {
+  return ParseParenForm(S, Open, R, [&](size_t P) {
     const TKindWord* K = TakeChar(S, P, ' ') ? TakeKind(S, P, PascalKinds, ":") : nullptr;
     if (!K || !TakeChar(S, P, ':')) return false;
     R.Loc.Kind = K->Kind;
@@ -426,13 +435,14 @@ TVXLocationKind BracketKind(TText Words) {
 
 // [Error] Unit1.pas(12): ...   [Pascal Warning] Unit1.pas(12): W1036 ...
 // (the message view's lines, copied)
-bool ParseMessageView(TText S, TFound& R) {
+bool ParseMessageView(TText S, size_t Open, TFound& R) {
   size_t Close = S.find(']');
   if (S.empty() || S[0] != '[' || Close == npos || Close < 2 || Close + 1 >= S.size() ||
       S[Close + 1] != ' ')
     return false;
   TText Rest = S.substr(Close + 2);
-  return ParseParenForm(Rest, R, [&](size_t P) {
+  Open = Open >= Close + 2 ? Open - (Close + 2) : FindParenPosition(Rest, 0);
+  return ParseParenForm(Rest, Open, R, [&](size_t P) {
     if (!TakeChar(Rest, P, ':')) return false;
     R.Loc.Kind = BracketKind(S.substr(1, Close - 1));
     Assign(R.Loc.Text, RestFrom(Rest, P));
@@ -443,13 +453,13 @@ bool ParseMessageView(TText S, TFound& R) {
 // a.cpp(12,5): error C2065: ...   a.cpp(12) : warning C4996: ...
 // (cl, link, MSBuild, and the compilers that follow them; MSBuild's
 // "1>" before a line is its build node)
-bool ParseMicrosoft(TText S, TFound& R) {
+bool ParseMicrosoft(TText S, size_t Open, TFound& R) {
   size_t Begin = 0;
   int64_t Node = 0;
   if (TakeNumber(S, Begin, Node) && TakeChar(S, Begin, '>')) SkipBlanks(S, Begin);
   else Begin = 0;
-  TText Rest = S.substr(Begin);
-  return ParseParenForm(Rest, R, [&](size_t P) {
+  TText Rest = S.substr(Begin);  // the node's digits and '>' hold no '('
+  return ParseParenForm(Rest, Open - Begin, R, [&](size_t P) {
     TakeChar(Rest, P, ' ');
     if (!TakeChar(Rest, P, ':') || !TakeChar(Rest, P, ' ')) return false;
     SkipBlanks(Rest, P);
@@ -604,7 +614,7 @@ const char* const FormatNames[] = {
 
 struct TTableFormat {
   const char* Name;
-  bool (*Parse)(TText S, TFound& R);
+  bool (*Parse)(TText S, size_t Open, TFound& R);  // Open: FindParenPosition(S, 0)
 };
 
 // The formats with a name in parentheses, tried before the colon forms:
@@ -1341,11 +1351,12 @@ void TVXToolOutputReader::TState::ReadTable(TText T, size_t Indent) {
   TFound& R = Fresh();
   bool Taken = false, Tried = false;  // Tried: R may hold what a format read
   // Each of these has its position in parentheses.
-  if (T.find('(') != npos) {
+  size_t Open = FindParenPosition(T, 0);
+  if (Open != npos) {
     for (const TTableFormat& F : ParenFormats) {
       if (Tried) Clear(R);
       Tried = true;
-      if (F.Parse(T, R)) {
+      if (F.Parse(T, Open, R)) {
         R.Loc.Format = F.Name;
         Taken = true;
         break;
