@@ -43,6 +43,11 @@ def wine_env(build_dir, name=None, fresh=False):
         atexit.register(subprocess.run, [WINERUN, "--stop", session], stdin=subprocess.DEVNULL)
     else:
         folder, start = build_dir, [WINERUN, "--start", build_dir]
+        if not session_running(build_dir):
+            # Run by hand rather than under ctest or make: the servers this
+            # process starts stop when it ends.
+            atexit.register(subprocess.run, [WINERUN, "--stop", build_dir],
+                            stdin=subprocess.DEVNULL)
     subprocess.run(start, check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
     out = subprocess.run([WINERUN, "--env", folder], check=True, capture_output=True,
                          text=True, stdin=subprocess.DEVNULL).stdout
@@ -54,6 +59,16 @@ def wine_env(build_dir, name=None, fresh=False):
                 env[key] = value
     env["VX_BUILD_DIR"] = os.path.abspath(folder)
     return env
+
+
+def session_running(build_dir):
+    """Whether build_dir's X server of tools/winerun runs (by its pid file)."""
+    try:
+        with open(os.path.join(build_dir, "xserver.pid")) as f:
+            os.kill(int(f.read()), 0)
+        return True
+    except (OSError, ValueError):
+        return False
 
 
 def windows_name(path):

@@ -653,6 +653,6 @@ class VXInstallTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    BIN = sys.argv.pop(1)
+    BIN = os.path.abspath(sys.argv.pop(1))
     ENV = e2elib.wine_env(os.path.dirname(BIN))
     unittest.main()
