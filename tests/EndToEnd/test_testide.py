@@ -403,6 +403,10 @@ class TestIDETest(unittest.TestCase):
         e2elib.click(ENV, self.close_box(s, "form"))
         s = ide.wait_for(lambda s: "form" not in self.shown(s), 30, "the form view to hide")
         self.assertEqual(s["active"], [form])
+        # Its file opened again draws it again.
+        rc, out, err = self.vxedit(form)
+        self.assertEqual(rc, 0)
+        ide.wait_for(lambda s: "form" in self.shown(s), 30, "the form view to show again")
         self.assertEqual(ide.close(), 0)
 
     def test_a_form_file_that_cannot_be_read_shows_why(self):

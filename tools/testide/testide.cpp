@@ -23,9 +23,10 @@ const char* const Help =
     "  --state FILE  rewrite FILE with what the IDE shows after every change\n"
     "  --help        print this text\n"
     "Started from a command prompt it returns at once. It runs until its main window\n"
-    "is closed: its close button, Alt+F4 or File > Exit. Closing another window hides\n"
-    "it; the View menu shows it again (the Object Inspector also with F11). A form\n"
-    "file opened in the editor is shown as its form.\n"
+    "is closed: its close button, Alt+F4 or File > Exit. Closing the Object Inspector,\n"
+    "the editor or the message view hides it; the View menu shows it again (the\n"
+    "Object Inspector also with F11). A form file opened in the editor is shown as\n"
+    "its form; closing the form hides it until the file is opened again.\n"
     "Exit status: 0 closed, 1 the library named could not be loaded or a wizard\n"
     "failed, 64 a mistake in the command line.\n";
 
