@@ -176,6 +176,15 @@ class SetupTest(unittest.TestCase):
         self.follow_links(unit)
         self.assertEqual(self.ide.close(), 0)
         self.ide = None
+        # With no IDE running, the box says what to do.
+        start = e2elib.Program(ENV, "start", ["/wait", "vxide://file/%s:12:5" %
+                                              unit.replace("\\", "/")])
+        self.addCleanup(start.kill)
+        out = e2elib.wait_until(lambda: self.boxes(), 60, "the box of a link with no IDE")
+        self.assertEqual(len(out), 1, out)
+        self.assertIn(": This link was not opened: no Delphi IDE with the wizard is running. "
+                      "Start the IDE, then follow the link again.", out[0])
+        self.assertEqual(start.wait(60), 2)
 
         # An upgrade that fails (vxinstall refuses to take over another
         # expert's name) changes nothing either; one that succeeds replaces

@@ -83,7 +83,13 @@ int Follow(const wchar_t* Link) {
   FailHandler = CollectFailure;
   TVXEditClient Client(Options);
   int Code = Client.Send({Request});
-  if (Code != ExitAccepted) Show(Failures);
+  // The client's own words name the listener's window class, which tells
+  // the person who followed the link nothing.
+  if (Code == ExitNoListener)
+    Show("This link was not opened: no Delphi IDE with the wizard is running. Start the IDE, "
+         "then follow the link again.");
+  else if (Code != ExitAccepted)
+    Show(Failures);
   return Code;
 }
 
