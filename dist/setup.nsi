@@ -429,6 +429,28 @@ Function .onInit
   File "/oname=$PLUGINSDIR\vxedit.exe" "${VX_BUNDLE}/vxedit.exe"
   Call ReadIDEs
 
+  ; NSIS puts its default folder in the place of a /D folder without a drive,
+  ; on a drive that does not exist or at a drive's root before .onInit runs; the command line
+  ; as the system holds it still names that folder (with the backslashes at
+  ; its end that NSIS drops).
+  System::Call 'kernel32::GetCommandLine() t .r0'
+  StrCpy $1 ""
+  ClearErrors
+  ${WordFind} $0 " /D=" "E-1}" $2
+  ${IfNot} ${Errors}
+    StrCpy $1 $2
+    ${Do}
+      StrCpy $2 $1 1 -1
+      ${IfThen} $2 != "\" ${|} ${ExitDo} ${|}
+      StrCpy $1 $1 -1
+    ${Loop}
+  ${EndIf}
+  ${If} $1 != ""
+  ${AndIf} $1 != $INSTDIR
+    !insertmacro VX_REFUSE "/D=$1: give the full name of a folder on a drive that exists, \
+      such as C:\Tools\VX."
+  ${EndIf}
+
   ; An earlier install is upgraded in its folder; its IDEs stay registered.
   StrCpy $Upgrade 0
   ReadRegStr $0 HKCU "${VX_KEY}" "InstallLocation"

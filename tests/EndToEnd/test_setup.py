@@ -329,6 +329,15 @@ class SetupTest(unittest.TestCase):
         self.assertEqual(e2elib.reg_values(ENV, experts(7)), [OTHER])
         self.assertEqual(self.entry()["HostVersions"], "10")
 
+    def test_a_folder_it_cannot_use_changes_nothing(self):
+        # A drive that does not exist, a name without a drive and a drive's
+        # root: NSIS would install into the default folder instead.
+        for folder in ("Q:\\VX", "VX", "C:\\"):
+            with self.subTest(folder=folder):
+                self.assertEqual(self.run_setup(self.setup, "/D=" + folder), 2)
+                self.assertFalse(os.path.exists(self.folder))
+                self.assertEqual(e2elib.reg(ENV, "query", ENTRY)[0], 1)
+
     def test_an_install_stays_in_its_folder(self):
         self.assertEqual(self.run_setup(self.setup, "/IDE=7"), 0)
         elsewhere = os.path.join(WORK, "elsewhere")
