@@ -685,16 +685,48 @@ Function un.onInit
   !insertmacro VX_EACH_FILE VX_NOTHING2 VX_UN_EXTRACT VX_NOTHING1 VX_NOTHING1
 FunctionEnd
 
+; Adds to $R0 ("7,9") each host version that vxinstall $0 lists with a
+; registration of a library in $INSTDIR: one registered there with vxinstall
+; after the setup names a file that is about to go.
+Function un.AddIDEsRegisteredHere
+  ExpandEnvStrings $1 "%COMSPEC%"
+  nsExec::Exec '"$1" /c ""$0" list > "$PLUGINSDIR\ides.txt""'
+  Pop $1
+  ${IfThen} $1 != 0 ${|} Return ${|}
+  FileOpen $1 "$PLUGINSDIR\ides.txt" r
+  ${Do}
+    ClearErrors
+    FileRead $1 $2
+    ${IfThen} ${Errors} ${|} ${ExitDo} ${|}
+    ${WordFind} $2 '" = $INSTDIR\' "E+1{" $3
+    ${IfThen} ${Errors} ${|} ${Continue} ${|}
+    ${WordFind} $2 " (host version " "E+1}" $3
+    ${IfThen} ${Errors} ${|} ${Continue} ${|}
+    ${WordFind} $3 "): " "E+1{" $3
+    ${IfThen} ${Errors} ${|} ${Continue} ${|}
+    ${WordFind} ",$R0," ",$3," "E+1{" $2
+    ${If} ${Errors}
+      ${If} $R0 == ""
+        StrCpy $R0 $3
+      ${Else}
+        StrCpy $R0 "$R0,$3"
+      ${EndIf}
+    ${EndIf}
+  ${Loop}
+  FileClose $1
+FunctionEnd
+
 Section "Uninstall"
   Call un.RefuseWhileIDEsRun
   ReadRegStr $R0 HKCU "${VX_KEY}" "HostVersions"
+  ; The installed vxinstall, or the setup's own copy when it is gone.
+  StrCpy $0 "$INSTDIR\vxinstall.exe"
+  ${IfNot} ${FileExists} $0
+    StrCpy $0 "$PLUGINSDIR\vxinstall.exe"
+  ${EndIf}
+  Call un.AddIDEsRegisteredHere
   ${If} $R0 != ""
     Call un.IDEArgs
-    ; The installed vxinstall, or the setup's own copy when it is gone.
-    StrCpy $0 "$INSTDIR\vxinstall.exe"
-    ${IfNot} ${FileExists} $0
-      StrCpy $0 "$PLUGINSDIR\vxinstall.exe"
-    ${EndIf}
     DetailPrint "vxinstall uninstall$R1"
     nsExec::ExecToLog '"$0" uninstall$R1'
     Pop $0

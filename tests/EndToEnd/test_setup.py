@@ -338,6 +338,21 @@ class SetupTest(unittest.TestCase):
                 self.assertFalse(os.path.exists(self.folder))
                 self.assertEqual(e2elib.reg(ENV, "query", ENTRY)[0], 1)
 
+    def test_the_uninstaller_removes_what_vxinstall_registered_from_its_folder(self):
+        # Delphi 2006 registered by hand with the installed vxinstall, after
+        # the setup: its registration names a file that the uninstaller removes.
+        self.assertEqual(self.run_setup(self.setup, "/IDE=7"), 0)
+        rc, out, err = e2elib.run(ENV, self.path("vxinstall.exe"), ["install", "--ide", "10"], 60)
+        self.assertEqual((rc, err), (0, []))
+        self.assertEqual(self.entry()["HostVersions"], "7")
+        rc, _, _ = e2elib.run(ENV, self.path("uninstall.exe"),
+                              ["/S", "_?=" + self.folder_win], 120)
+        self.assertEqual(rc, 0)
+        self.assertEqual(e2elib.reg_values(ENV, experts(7)), [OTHER])
+        self.assertEqual(e2elib.reg(ENV, "query", BORLAND + "\\" + KEYS[10])[0], 1)
+        for gone in (USER_SCHEME, RECORD):
+            self.assertEqual(e2elib.reg(ENV, "query", gone)[0], 1, gone)
+
     def test_an_install_stays_in_its_folder(self):
         self.assertEqual(self.run_setup(self.setup, "/IDE=7"), 0)
         elsewhere = os.path.join(WORK, "elsewhere")
