@@ -23,7 +23,6 @@ driver works (make test runs it so); its figures mean nothing."""
 
 import argparse
 import os
-import platform
 import statistics
 import subprocess
 import sys
@@ -191,23 +190,11 @@ class Bench:
         return windows_name[2:].replace("\\", "/")
 
     def report(self):
-        build_type = "?"
-        cache = os.path.join(os.path.dirname(self.bin), "CMakeCache.txt")
-        if os.path.exists(cache):
-            for line in open(cache):
-                if line.startswith("CMAKE_BUILD_TYPE:"):
-                    build_type = line.strip().split("=", 1)[1]
-        cpu = platform.processor() or "?"
-        if os.path.exists("/proc/cpuinfo"):
-            for line in open("/proc/cpuinfo"):
-                if line.startswith("model name"):
-                    cpu = line.split(":", 1)[1].strip()
-                    break
-        wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
+        build_type = e2elib.build_type(os.path.dirname(self.bin))
         print("Client tool-output benchmarks: %s, %s build, medians of %d rounds%s"
               % (self.bin, build_type, self.rounds,
                  " (smoke run: its figures mean nothing)" if self.smoke else ""))
-        print("%s; %s, %d cores; %s" % (time.strftime("%Y-%m-%d"), cpu, os.cpu_count(), wine))
+        print(e2elib.machine_line())
         print("| figure | project | anchor | result | spread over the rounds | goal | met |")
         print("|---|---|---|---|---|---|---|")
         for f in (self.memory_nth, self.memory_list, self.linear, self.list, self.next):

@@ -25,7 +25,6 @@ test runs it so); its figures mean nothing."""
 
 import argparse
 import os
-import platform
 import random
 import shutil
 import statistics
@@ -166,22 +165,10 @@ class Bench:
                     undo()
 
     def report(self):
-        build_type = "?"
-        cache = os.path.join(self.build, "CMakeCache.txt")
-        if os.path.exists(cache):
-            for line in open(cache):
-                if line.startswith("CMAKE_BUILD_TYPE:"):
-                    build_type = line.strip().split("=", 1)[1]
-        cpu = platform.processor() or "?"
-        if os.path.exists("/proc/cpuinfo"):
-            for line in open("/proc/cpuinfo"):
-                if line.startswith("model name"):
-                    cpu = line.split(":", 1)[1].strip()
-                    break
-        wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
+        build_type = e2elib.build_type(self.build)
         print("Client and edit-request benchmarks: %s, %s build, medians of %d rounds, each "
               "series once per round in a random order" % (self.bin, build_type, self.rounds))
-        print("%s; %s, %d cores; %s" % (time.strftime("%Y-%m-%d"), cpu, os.cpu_count(), wine))
+        print(e2elib.machine_line())
         table = [("what", "project", "anchor", "", "ratio", "rounds' ratios")]
         for what, project, anchor_name, anchor in self.rows:
             ratios = [p / a for p, a in zip(self.values[project], self.values[anchor])]

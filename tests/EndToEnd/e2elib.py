@@ -4,6 +4,7 @@ line, and bounded waits (nothing here sleeps to synchronise)."""
 
 import atexit
 import os
+import platform
 import queue
 import re
 import shlex
@@ -326,3 +327,25 @@ def click(env, box):
     left, top, right, bottom = box
     xdotool(env, "mousemove", (left + right) // 2, (top + bottom) // 2)
     xdotool(env, "click", "1")
+
+
+def build_type(build_dir):
+    """CMAKE_BUILD_TYPE of build_dir's cache, or "?"."""
+    cache = os.path.join(build_dir, "CMakeCache.txt")
+    if os.path.exists(cache):
+        for line in open(cache):
+            if line.startswith("CMAKE_BUILD_TYPE:"):
+                return line.strip().split("=", 1)[1]
+    return "?"
+
+
+def machine_line():
+    """Today's date, the processor, its cores and Wine's version, for a benchmark's report."""
+    cpu = platform.processor() or "?"
+    if os.path.exists("/proc/cpuinfo"):
+        for line in open("/proc/cpuinfo"):
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
+    return "%s; %s, %d cores; %s" % (time.strftime("%Y-%m-%d"), cpu, os.cpu_count(), wine)
