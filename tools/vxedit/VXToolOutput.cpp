@@ -107,13 +107,19 @@ bool TakeNumber(TText S, size_t& P, int64_t& Value) {
   if (P >= S.size() || !IsDigit(S[P])) return false;
   // In 32 bits, which TooBig fits: 64-bit arithmetic is slow in a 32-bit
   // program.
+  // A digit more than the nine that always fit is kept in range on its
+  // own: a number of a line or column has a few digits.
   constexpr uint32_t Big = static_cast<uint32_t>(TooBig);
+  const char* D = S.data();
+  size_t I = P, End = S.size();  // as in SkipBlanks
   uint32_t V = 0;
-  size_t I = P;  // as in SkipBlanks
-  for (; I < S.size() && IsDigit(S[I]); ++I) {
-    uint32_t Digit = static_cast<uint32_t>(S[I] - '0');
-    V = V > Big / 10 ? Big : std::min(V * 10 + Digit, Big);
+  for (size_t Fits = std::min(End, I + 9); I < Fits; ++I) {
+    uint32_t Digit = static_cast<uint32_t>(static_cast<unsigned char>(D[I])) - '0';
+    if (Digit > 9) break;
+    V = V * 10 + Digit;
   }
+  for (; I < End && IsDigit(D[I]); ++I)
+    V = V > Big / 10 ? Big : std::min(V * 10 + static_cast<uint32_t>(D[I] - '0'), Big);
   P = I;
   Value = V;
   return true;
@@ -436,10 +442,9 @@ TVXLocationKind BracketKind(TText Words) {
 // [Error] Unit1.pas(12): ...   [Pascal Warning] Unit1.pas(12): W1036 ...
 // (the message view's lines, copied)
 bool ParseMessageView(TText S, size_t Open, TFound& R) {
+  if (S.empty() || S[0] != '[') return false;
   size_t Close = S.find(']');
-  if (S.empty() || S[0] != '[' || Close == npos || Close < 2 || Close + 1 >= S.size() ||
-      S[Close + 1] != ' ')
-    return false;
+  if (Close == npos || Close < 2 || Close + 1 >= S.size() || S[Close + 1] != ' ') return false;
   TText Rest = S.substr(Close + 2);
   Open = Open >= Close + 2 ? Open - (Close + 2) : FindParenPosition(Rest, 0);
   return ParseParenForm(Rest, Open, R, [&](size_t P) {
@@ -1372,7 +1377,7 @@ void TVXToolOutputReader::TState::ReadTable(TText T, size_t Indent) {
     Taken = ParseColonForms(Rest, Linker ? NameEnd(Rest) : Colon, R, ColonForm);
   }
   if (!Taken) return;
-  if (R.Loc.Format == PascalName && !HasFolder(R.Loc.FileName)) {
+  if (R.Loc.Format == PascalName && !Units.empty() && !HasFolder(R.Loc.FileName)) {
     for (size_t I = Units.size(); I-- > 0;) {
       TText U = Units[I];
       if (SameNoCase(U.substr(LastSlash(U) + 1), R.Loc.FileName)) {
