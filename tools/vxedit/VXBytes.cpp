@@ -200,56 +200,30 @@ const TVXByteRoutines* const VXBytesSse2 = nullptr;
 #if defined(VX_HAVE_SSE2_CODE) && defined(__SSE2__)
 
 bool VXHasSse2() { return true; }
-#define VX_PICK(Sse2, Plain) Sse2
 
 #elif defined(VX_HAVE_SSE2_CODE)
 
-// Asked of the processor at the first call, before or after the program's
-// constructors: memcpy runs before them. Two threads that ask at once
-// write the same answer.
-namespace {
-
-int Sse2Known = 0;  // 0: not asked yet, 1: SSE2, 2: none
-
-__attribute__((noinline)) int AskSse2() {
+// Asked of the processor, with nothing that could call memcpy and the like.
+bool VXHasSse2() {
   unsigned A = 0, B = 0, C = 0, D = 0;
-  Sse2Known = __get_cpuid(1, &A, &B, &C, &D) && (D & bit_SSE2) ? 1 : 2;
-  return Sse2Known;
+  return __get_cpuid(1, &A, &B, &C, &D) && (D & bit_SSE2);
 }
-
-}  // namespace
-
-bool VXHasSse2() { return (Sse2Known ? Sse2Known : AskSse2()) == 1; }
-#define VX_PICK(Sse2, Plain) (__builtin_expect(Sse2Known == 1, 1) || VXHasSse2() ? Sse2 : Plain)
 
 #else
 
 bool VXHasSse2() { return false; }
-#define VX_PICK(Sse2, Plain) Plain
-#define Sse2FindLineStop PlainFindLineStop
-#define Sse2MemChr PlainMemChr
-#define Sse2MemCmp PlainMemCmp
-#define Sse2MemMove PlainMemMove
-#define Sse2MemSet PlainMemSet
 
 #endif
 
-const char* VXFindLineStop(const char* Begin, const char* End) {
-  return VX_PICK(Sse2FindLineStop, PlainFindLineStop)(Begin, End);
-}
+const TVXByteRoutines* VXBytesInUse = nullptr;
 
-const void* VXMemChr(const void* Data, int Byte, size_t Size) {
-  return VX_PICK(Sse2MemChr, PlainMemChr)(Data, Byte, Size);
-}
-
-int VXMemCmp(const void* A, const void* B, size_t Size) {
-  return VX_PICK(Sse2MemCmp, PlainMemCmp)(A, B, Size);
-}
-
-void* VXMemMove(void* To, const void* From, size_t Size) {
-  return VX_PICK(Sse2MemMove, PlainMemMove)(To, From, Size);
-}
-
-void* VXMemSet(void* To, int Byte, size_t Size) {
-  return VX_PICK(Sse2MemSet, PlainMemSet)(To, Byte, Size);
+// At the first call, before or after the program's constructors (the table
+// needs none); two threads that pick at once store the same routines.
+const TVXByteRoutines& VXPickBytes() {
+#ifdef VX_HAVE_SSE2_CODE
+  VXBytesInUse = VXHasSse2() ? &Sse2Routines : &VXBytesPlain;
+#else
+  VXBytesInUse = &VXBytesPlain;
+#endif
+  return *VXBytesInUse;
 }
