@@ -165,6 +165,14 @@ void THashIndex::Clear() {
   Count_ = 0;
 }
 
+size_t THashIndex::Displaced() const {
+  size_t N = 0;
+  for (size_t I = 0; I < Slots_.size(); ++I)
+    N += Slots_[I].Number >= 0 && Home(Slots_[I].Hash) != I;
+  Visits_ += Slots_.size();
+  return N;
+}
+
 void THashIndex::Resize(size_t Size) {
   Assert(Size <= (size_t(1) << 31), "THashIndex full");
   std::vector<TSlot> Old(Size, TSlot{0, -1});
@@ -403,17 +411,21 @@ uint32_t TStringHash::HashKey(const std::string& Key) const {
 
 // ---- THashedStringList -------------------------------------------------------
 
-THashedStringList::THashedStringList() : Seed_(IndexSeed()) {}
+THashedStringList::THashedStringList() {
+  for (TIndex& X : Indexes_) X.Seed = IndexSeed();
+}
 
 THashedStringList::~THashedStringList() = default;
 
 // The lookups' own: the case-sensitive forms inline.
-inline uint32_t THashedStringList::HashOf(std::string_view Key) const {
-  return (CaseSensitive() ? KeyHash(Key, Seed_) : KeyHash(Key, AnsiUpperTable(), Seed_)) &
+inline uint32_t THashedStringList::HashOf(std::string_view Key, uint64_t Seed) const {
+  return (CaseSensitive() ? KeyHash(Key, Seed) : KeyHash(Key, AnsiUpperTable(), Seed)) &
          HashMask_;
 }
 
-uint32_t THashedStringList::IndexHash(std::string_view Key) const { return HashOf(Key); }
+uint32_t THashedStringList::IndexHash(std::string_view Key) const {
+  return HashOf(Key, IndexSeed());
+}
 
 void THashedStringList::SetIndexHashMask(uint32_t Mask) {
   HashMask_ = Mask;
@@ -438,18 +450,16 @@ inline bool THashedStringList::LineHasKey(int Which, int32_t I, std::string_view
 void THashedStringList::FileLine(TLineIndex& X, int Which, int32_t I) const {
   std::string_view Key;
   if (KeyOf(Which, StringAt(I), Key))
-    X.File(I, HashOf(Key), [&](int32_t Line) { return LineHasKey(Which, Line, Key); });
+    X.File(I, HashOf(Which, Key), [&](int32_t Line) { return LineHasKey(Which, Line, Key); });
 }
 
 void THashedStringList::UnfileLine(TLineIndex& X, int Which, int32_t I) const {
   std::string_view Key;
   if (KeyOf(Which, StringAt(I), Key))
-    X.Unfile(I, HashOf(Key), [&](int32_t Line) { return LineHasKey(Which, Line, Key); });
+    X.Unfile(I, HashOf(Which, Key), [&](int32_t Line) { return LineHasKey(Which, Line, Key); });
 }
 
-TLineIndex& THashedStringList::Rebuild(int Which) const {
-  TIndex& X = Indexes_[Which];
-  X.Valid = false;
+void THashedStringList::Build(TIndex& X, int Which) const {
   X.Lines.Clear();
   const int32_t N = GetCount();
   X.Lines.Reserve(static_cast<size_t>(N));
@@ -457,19 +467,47 @@ TLineIndex& THashedStringList::Rebuild(int Which) const {
     X.Lines.Append();
     FileLine(X.Lines, Which, I);
   }
+}
+
+// In a short list, as a section of a settings file, one key past its home
+// slot is a step more in a good part of all lookups, for one seed in four or
+// five: while that is so, other seeds (each made from the last) are tried,
+// a few at most, and the best one kept.
+TLineIndex& THashedStringList::Rebuild(int Which) const {
+  constexpr int32_t ShortList = 16;  // lines
+  constexpr int Seeds = 8;           // tried at most
+  TIndex& X = Indexes_[Which];
+  X.Valid = false;
+  Build(X, Which);
+  if (GetCount() <= ShortList) {
+    size_t Displaced = X.Lines.Displaced();
+    uint64_t Best = X.Seed;
+    for (int Try = 1; Try < Seeds && Displaced > 0; ++Try) {
+      X.Seed = Step(X.Seed, Odd);
+      Build(X, Which);
+      const size_t Now = X.Lines.Displaced();
+      if (Now < Displaced) Displaced = Now, Best = X.Seed;
+    }
+    if (X.Seed != Best) {
+      X.Seed = Best;
+      Build(X, Which);
+    }
+  }
   X.CaseSensitive = CaseSensitive();
   X.Valid = true;
   return X.Lines;
 }
 
 [[gnu::always_inline]] inline int32_t THashedStringList::FindLine(std::string_view S) const {
-  return Current(ByLine).Find(HashOf(S), [&](int32_t I) { return LineHasKey(ByLine, I, S); });
+  TLineIndex& X = Current(ByLine);  // first: a rebuild may take another seed
+  return X.Find(HashOf(ByLine, S), [&](int32_t I) { return LineHasKey(ByLine, I, S); });
 }
 
 // A name with "=" in it is no line's name.
 [[gnu::always_inline]] inline int32_t THashedStringList::FindName(std::string_view Name) const {
-  const int32_t I = Current(ByName).Find(
-      HashOf(Name), [&](int32_t Line) { return LineHasKey(ByName, Line, Name); });
+  TLineIndex& X = Current(ByName);  // first: a rebuild may take another seed
+  const int32_t I =
+      X.Find(HashOf(ByName, Name), [&](int32_t Line) { return LineHasKey(ByName, Line, Name); });
   return I >= 0 && HasEquals(Name.data(), Name.size()) ? -1 : I;
 }
 

@@ -62,6 +62,8 @@ class THashIndex {
   void Reserve(size_t Count);
   // Frees every slot and the table.
   void Clear();
+  // The keys that lie past their home slot: each costs its lookups a step more.
+  size_t Displaced() const;
   // The slots that every operation so far has looked at, and what a user of
   // the table counted in: a measure of the work done.
   uint64_t Visits() const { return Visits_; }
@@ -141,6 +143,8 @@ class TLineIndex {
   void Reserve(size_t Count) { Table_.Reserve(Count); }
   // No lines, no keys.
   void Clear();
+  // The keys whose lookups take more than one step.
+  size_t Displaced() const { return Table_.Displaced(); }
   // The work done so far: slots looked at, tree nodes and chain links
   // followed, marks converted.
   uint64_t Steps() const { return Table_.Visits(); }
@@ -209,6 +213,8 @@ class TStringHash : public TObject {
 // of the text (upper-cased unless case-sensitive) that takes eight bytes at a
 // time and is seeded afresh in each process. An index is built in one pass at
 // its first lookup; from then on each change of the list updates it in place.
+// A short list's index whose keys do not all lie in their home slots is built
+// again under other seeds, a few times at most, and keeps the best.
 // Changed, when called for a change that the list did not make itself, and a
 // switch of the case mode make both indexes stale. Among equal entries the one
 // with the highest index is found.
@@ -227,7 +233,8 @@ class THashedStringList final : public TStringList {
   int32_t IndexOfName(const std::string& Name) const override;
   void Changed() override;
 
-  // The hash under which the indexes file Key in the current case mode.
+  // The hash under which the indexes file Key in the current case mode, with
+  // the process's seed (an index of a short list may have taken another).
   uint32_t IndexHash(std::string_view Key) const;
   // For tests: every index hash is ANDed with Mask (at first all bits), so
   // that keys can be made to share one. The indexes become stale.
@@ -243,6 +250,7 @@ class THashedStringList final : public TStringList {
   enum { ByLine = 0, ByName = 1 };
   struct TIndex {
     TLineIndex Lines;
+    uint64_t Seed = 0;           // of its hash
     bool Valid = false;          // matches the current lines
     bool CaseSensitive = false;  // the mode it was built in
   };
@@ -257,7 +265,10 @@ class THashedStringList final : public TStringList {
     Key = S.substr(0, P);
     return true;
   }
-  uint32_t HashOf(std::string_view Key) const;
+  uint32_t HashOf(std::string_view Key, uint64_t Seed) const;
+  uint32_t HashOf(int Which, std::string_view Key) const {
+    return HashOf(Key, Indexes_[Which].Seed);
+  }
   // IndexOf and IndexOfName without the virtual call, for TMemIniFile's reads.
   int32_t FindLine(std::string_view S) const;
   int32_t FindName(std::string_view Name) const;
@@ -273,6 +284,7 @@ class THashedStringList final : public TStringList {
     return X.Valid && X.CaseSensitive == CaseSensitive() ? X.Lines : Rebuild(Which);
   }
   TLineIndex& Rebuild(int Which) const;
+  void Build(TIndex& X, int Which) const;
   // Runs one of TStringList's own changes; its Changed leaves the indexes.
   template <typename F>
   void Follow(F&& Change);
@@ -287,7 +299,6 @@ class THashedStringList final : public TStringList {
   mutable TIndex Indexes_[2];
   bool Following_ = false;
   uint32_t HashMask_ = ~0u;
-  const uint64_t Seed_;  // the process's, taken once
 };
 
 // ---- TCustomIniFile ----------------------------------------------------------

@@ -864,6 +864,28 @@ TEST(HashedStringList, RepeatedNamesCostTheIndexAFewStepsEach) {
   }
 }
 
+// In a short list, as a section of a settings file, every key lies in its
+// home slot whatever the process's seed: each lookup looks at one slot. Any
+// one seed leaves one of three keys past its home in about one list of ten.
+TEST(HashedStringList, AShortListFindsEachKeyInOneStep) {
+  for (bool CaseSensitive : {true, false}) {
+    for (int J = 0; J < 100; ++J) {
+      SCOPED_TRACE(std::string(CaseSensitive ? "case-sensitive, " : "case-insensitive, ") +
+                   "list " + std::to_string(J));
+      THashedStringList L;
+      L.SetCaseSensitive(CaseSensitive);
+      const std::string Keys[] = {"AutoHide" + std::to_string(J), "Menu" + std::to_string(J),
+                                  "ListenNotify" + std::to_string(J)};
+      for (const std::string& K : Keys) L.Add(K + "=1");
+      while (L.GetCount() < 16) L.Add("a line without a name");
+      ASSERT_EQ(L.IndexOfName(Keys[0]), 0);
+      const uint64_t Before = L.IndexSteps();
+      for (int K = 0; K < 3; ++K) EXPECT_EQ(L.IndexOfName(Keys[K]), K);
+      EXPECT_EQ(L.IndexSteps() - Before, 3u);
+    }
+  }
+}
+
 // Deleting a key and setting it again costs the index the same few steps in
 // a section of 4,000 keys as in one of 16,000: no line number is shifted one
 // by one.
