@@ -115,13 +115,15 @@ inline bool SameBytes(const char* A, const char* B, size_t N) {
 // (a word's byte that is 0 after the XOR sets its top bit in the result).
 inline bool HasEquals(const char* A, size_t N) {
   constexpr uint64_t Ones = 0x0101010101010101ull;
-  const auto Any = [](uint64_t W) {
+  // The top bit of each byte of W that was "=" (and perhaps of bytes above it).
+  const auto Marks = [](uint64_t W) {
     W ^= Ones * '=';
-    return ((W - Ones) & ~W & (Ones << 7)) != 0;
+    return (W - Ones) & ~W & (Ones << 7);
   };
   const unsigned char* P = reinterpret_cast<const unsigned char*>(A);
-  if (N >= 8 && N <= 16) return Any(Load64(P)) || Any(Load64(P + N - 8));
-  if (N >= 4 && N < 8) return Any(Load32(P) | static_cast<uint64_t>(Load32(P + N - 4)) << 32);
+  if (N >= 8 && N <= 16) return (Marks(Load64(P)) | Marks(Load64(P + N - 8))) != 0;
+  if (N >= 4 && N < 8)
+    return Marks(Load32(P) | static_cast<uint64_t>(Load32(P + N - 4)) << 32) != 0;
   return std::memchr(P, '=', N) != nullptr;
 }
 
@@ -722,34 +724,40 @@ THashedStringList* TMemIniFile::SectionLines(int32_t Index) const {
 // A name equal byte for byte is equal in either case mode.
 [[gnu::always_inline]] inline THashedStringList* TMemIniFile::FindSection(const std::string& Section) const {
   for (int F = 0; F < FoundCount_; ++F) {
-    const std::string& Name = SectionList_->StringAt(Found_[F].Index);
+    const std::string& Name = *Found_[F].Name;
     if (Name.size() == Section.size() && SameBytes(Name.data(), Section.data(), Section.size()))
       return Found_[F].Lines;
   }
   const int32_t I = SectionList_->FindLine(Section);
   if (I < 0) return nullptr;
   TFound& F = Found_[NextFound_];
-  F = {I, SectionLines(I)};
+  F = {&SectionList_->StringAt(I), SectionLines(I)};
   NextFound_ = (NextFound_ + 1) % FoundSections;
   FoundCount_ = std::max(FoundCount_, NextFound_ == 0 ? FoundSections : NextFound_);
   return F.Lines;
 }
 
-std::string TMemIniFile::GetString(const std::string& Section, const std::string& Key,
-                                   const std::string& Default) const {
-  std::string_view Value;
-  return FindValue(Section, Key, Value) ? std::string(Value) : Default;
-}
-
 // The value is the line without the key and its "=".
-bool TMemIniFile::FindValue(const std::string& Section, const std::string& Key,
-                            std::string_view& Value) const {
+[[gnu::always_inline]] inline bool TMemIniFile::Lookup(const std::string& Section,
+                                                       const std::string& Key,
+                                                       std::string_view& Value) const {
   const THashedStringList* Lines = FindSection(Section);
   if (!Lines) return false;
   const int32_t I = Lines->FindName(Key);
   if (I < 0) return false;
   Value = std::string_view(Lines->StringAt(I)).substr(Key.size() + 1);
   return true;
+}
+
+std::string TMemIniFile::GetString(const std::string& Section, const std::string& Key,
+                                   const std::string& Default) const {
+  std::string_view Value;
+  return Lookup(Section, Key, Value) ? std::string(Value) : Default;
+}
+
+bool TMemIniFile::FindValue(const std::string& Section, const std::string& Key,
+                            std::string_view& Value) const {
+  return Lookup(Section, Key, Value);
 }
 
 void TMemIniFile::SetString(const std::string& Section, const std::string& Key,

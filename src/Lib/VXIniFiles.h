@@ -24,7 +24,7 @@ class THashIndex {
   // The slot filed under Hash whose number Matches; else the free slot where
   // such a key would go (Free(slot) holds), or None while there is no table.
   template <typename F>
-  size_t Find(uint32_t Hash, F&& Matches) const {
+  [[gnu::always_inline]] size_t Find(uint32_t Hash, F&& Matches) const {
     if (Slots_.empty()) return None;
     uint64_t Seen = 1;
     size_t I = Home(Hash);
@@ -100,7 +100,7 @@ class TLineIndex {
  public:
   // The highest line filed under Hash whose key Matches(line), or -1.
   template <typename F>
-  int32_t Find(uint32_t Hash, F&& Matches) {
+  [[gnu::always_inline]] int32_t Find(uint32_t Hash, F&& Matches) {
     if (Gone_ > 0) Spend();
     int32_t Found = -1;
     Table_.Find(Hash, [&](int32_t Mark) {
@@ -406,6 +406,8 @@ class TMemIniFile : public TCustomIniFile {
   };
 
   THashedStringList* SectionLines(int32_t Index) const;
+  // FindValue, inline in the reads.
+  bool Lookup(const std::string& Section, const std::string& Key, std::string_view& Value) const;
   // The line list of the section, or null.
   THashedStringList* FindSection(const std::string& Section) const;
   // Every change of the section list or of the case mode forgets the
@@ -413,12 +415,12 @@ class TMemIniFile : public TCustomIniFile {
   void SectionsChanged() { FoundCount_ = NextFound_ = 0; }
 
   std::unique_ptr<THashedStringList> SectionList_;
-  // The sections that the last lookups found and their places in
-  // SectionList_: reads among a few sections find them by comparing names, as
-  // a short list is read, without hashing.
+  // The sections that the last lookups found, each by SectionList_'s own
+  // string of its name: reads among a few sections find them by comparing
+  // names, as a short list is read, without hashing.
   static constexpr int FoundSections = 8;
   struct TFound {
-    int32_t Index;
+    const std::string* Name;  // SectionList_'s own, which stays while it does not change
     THashedStringList* Lines;
   };
   mutable TFound Found_[FoundSections];
