@@ -52,9 +52,12 @@ class LoadTest(unittest.TestCase):
             rc = client.wait(600)
             self.assertEqual((rc, client.stderr), (0, []), "client %d" % c)
         self.assertTrue(self.ide.program.running())
-        s = self.ide.state()
-        self.assertEqual((s["active"], s["modules"], s["references"]),
-                         ([self.unit], ["1"], ["0"]))
+        # A client ends once its last request is answered; the IDE's state file
+        # follows a moment later, and until then it may still show a state written
+        # while that request held its reference to the module.
+        s = self.ide.wait_for(lambda s: s.get("references") == ["0"], 30,
+                              "the requests' references to be released")
+        self.assertEqual((s["active"], s["modules"]), ([self.unit], ["1"]))
         self.assertNotIn("error", s)
         self.assert_still_answering(UNIT_LINES, 2)
         self.assertEqual(self.ide.close(), 0)
