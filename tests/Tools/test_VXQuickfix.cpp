@@ -216,14 +216,16 @@ TEST(Quickfix, Ordinals) {
   }
 }
 
-// A list line as PutListLine writes it, in the room it asks for.
+// A list line as PutListHead and PutListTail write it, each part in the
+// room it asks for.
 std::string ListLine(size_t N, const std::string& FullName, const TVXToolLocation& Loc,
                      const std::string& Text) {
-  std::string Out(ListLineMax(FullName.size(), Text.size()), '#');
-  size_t Size = static_cast<size_t>(PutListLine(&Out[0], N, FullName, Loc, Text) - Out.data());
-  EXPECT_LE(Size, Out.size());
-  Out.resize(Size);
-  return Out;
+  std::string Head(ListHeadMax(FullName.size()), '#'), Tail(ListTailMax(Text.size()), '#');
+  size_t HeadSize = static_cast<size_t>(PutListHead(&Head[0], N, FullName) - Head.data());
+  size_t TailSize = static_cast<size_t>(PutListTail(&Tail[0], Loc, Text) - Tail.data());
+  EXPECT_LE(HeadSize, Head.size());
+  EXPECT_LE(TailSize, Tail.size());
+  return Head.substr(0, HeadSize) + Tail.substr(0, TailSize);
 }
 
 TEST(Quickfix, ListLine) {

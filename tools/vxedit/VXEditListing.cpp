@@ -334,8 +334,9 @@ int RunListing(const TVXEditOptions& Options, TVXEditClient& Client) {
     if (!L.List) return;
     std::string_view Shown = Loc.Text;
     if (Utf8 && Utf8ToAnsi(Loc.Text, Text, false)) Shown = Text;
-    char* To = List.Room(ListLineMax(Full.size(), Shown.size()));
-    List.Added(PutListLine(To, Choice->Count(), Full, Loc, Shown));
+    char* To = List.Room(ListHeadMax(Full.size()) + ListTailMax(Shown.size()));
+    To = PutListHead(To, Choice->Count(), Full);
+    List.Added(PutListTail(To, Loc, Shown));
   };
   // What the reader turns away (a position out of range, a line cut short).
   auto Refused = [&](uint64_t Line, const std::string& Why) {

@@ -211,29 +211,40 @@ std::string TVXLocationChoice::Why() const {
          Ordinal(Options_.Nth);
 }
 
-char* PutListLine(char* To, size_t N, std::string_view FullName, const TVXToolLocation& Loc,
-                  std::string_view Text) {
-  // Written in place, a call of the C library for each string: the list of
-  // a long listing is made of these. The numbers in the widths they have: a
-  // 64-bit division is a library call in a 32-bit program.
+namespace {
+
+// Written in place, a call of the C library for each string: the list of a
+// long listing is made of these. The numbers in the widths they have: a
+// 64-bit division is a library call in a 32-bit program.
+char* Put(char* To, std::string_view S) {
+  std::memcpy(To, S.data(), S.size());
+  return To + S.size();
+}
+
+template <typename T>
+char* PutNumber(char* To, T Value) {
+  return std::to_chars(To, To + 20, Value).ptr;
+}
+
+}  // namespace
+
+char* PutListHead(char* To, size_t N, std::string_view FullName) {
+  To = PutNumber(To, N);
+  *To++ = ':';
+  *To++ = ' ';
+  return Put(To, FullName);
+}
+
+char* PutListTail(char* To, const TVXToolLocation& Loc, std::string_view Text) {
   static const TKindNames KindNames;
-  auto Put = [&To](std::string_view S) {
-    std::memcpy(To, S.data(), S.size());
-    To += S.size();
-  };
-  auto Number = [&To](auto Value) { To = std::to_chars(To, To + 20, Value).ptr; };
-  Number(N);
   *To++ = ':';
-  *To++ = ' ';
-  Put(FullName);
+  To = PutNumber(To, static_cast<uint32_t>(Loc.Line));
   *To++ = ':';
-  Number(static_cast<uint32_t>(Loc.Line));
-  *To++ = ':';
-  Number(static_cast<uint32_t>(Loc.Column));
+  To = PutNumber(To, static_cast<uint32_t>(Loc.Column));
   *To++ = ' ';
-  Put(KindNames.Name[Loc.Kind]);
+  To = Put(To, KindNames.Name[Loc.Kind]);
   *To++ = ' ';
-  Put(Text);
+  To = Put(To, Text);
   *To++ = '\r';
   *To++ = '\n';
   return To;

@@ -62,14 +62,18 @@ class TVXLocationChoice {
   TVXToolLocation Chosen_;
 };
 
-// "N: FILE:LINE:COLUMN kind TEXT" and a line break, the line --list prints
-// for Loc (N from 1), with Text as Loc's text, written at To, which has room
-// for ListLineMax bytes; the end of what it wrote.
-char* PutListLine(char* To, size_t N, std::string_view FullName, const TVXToolLocation& Loc,
-                  std::string_view Text);
-// The most bytes of a list line with a full name and a text of these sizes.
-constexpr size_t ListLineMax(size_t FullNameSize, size_t TextSize) {
-  return FullNameSize + TextSize + 64;  // 56 for the numbers, the kind and the separators
+// "N: FILE:LINE:COLUMN kind TEXT" and a line break is the line --list prints
+// for a location (N from 1), written in two parts: its head "N: FILE" and
+// its tail ":LINE:COLUMN kind TEXT" and the line break, with Text as the
+// location's text. Each is written at To, which has room for the bytes that
+// ListHeadMax or ListTailMax gives; the end of what it wrote.
+char* PutListHead(char* To, size_t N, std::string_view FullName);
+char* PutListTail(char* To, const TVXToolLocation& Loc, std::string_view Text);
+constexpr size_t ListHeadMax(size_t FullNameSize) {
+  return FullNameSize + 22;  // 20 digits, a colon and a blank
+}
+constexpr size_t ListTailMax(size_t TextSize) {
+  return TextSize + 34;  // two numbers of 10 digits, the kind and the separators
 }
 
 // The full names that the names of a listing were found under (empty: not

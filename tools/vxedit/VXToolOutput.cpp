@@ -126,8 +126,9 @@ bool TakeNumber(TText S, size_t& P, int64_t& Value) {
 }
 
 // What a format read from a line: the location, and a number of it that is
-// out of range.
-struct TFound {
+// out of range. On cache lines of its own, as the reader's state: readers on
+// other threads write theirs for every line, and would slow each other down.
+struct alignas(64) TFound {
   TVXToolLocation Loc;
   TText Bad;
   const char* BadWhat = nullptr;
@@ -674,8 +675,8 @@ bool ReadNodeFrame(TText F, TFound& R) {
 }  // namespace
 
 // What the reader keeps between lines, and the parser that reads each
-// whole line with it.
-struct TVXToolOutputReader::TState {
+// whole line with it; on cache lines of its own (TFound).
+struct alignas(64) TVXToolOutputReader::TState {
   TSink Found;
   TNoteSink Notes;
 
@@ -1557,12 +1558,13 @@ TVXToolLocation TakeLocation(TStateReader& R) {
 
 }  // namespace
 
-std::string TVXToolOutputReader::SaveState() const {
+// The state, with its counters or with them at 0.
+std::string TVXToolOutputReader::Save(bool Counters) const {
   const TState& S = *S_;
   std::string Out = StateTag;
-  PutNumber(Out, S.LineEnd);
-  PutNumber(Out, S.Count);
-  PutNumber(Out, S.LineNo);
+  PutNumber(Out, Counters ? S.LineEnd : 0);
+  PutNumber(Out, Counters ? S.Count : 0);
+  PutNumber(Out, Counters ? S.LineNo : 0);
   PutNumber(Out, S.Encoding);
   PutText(Out, S.HeldPrev());
   PutNumber(Out, S.PrevLong);
@@ -1589,6 +1591,12 @@ std::string TVXToolOutputReader::SaveState() const {
   for (size_t I = S.Next; I < S.OutSize; ++I) PutLocation(Out, S.Out[I]->Loc);
   return Out;
 }
+
+std::string TVXToolOutputReader::SaveState() const { return Save(true); }
+
+std::string TVXToolOutputReader::SaveContext() const { return Save(false); }
+
+uint64_t TVXToolOutputReader::Lines() const { return S_->LineNo; }
 
 bool TVXToolOutputReader::LoadState(const std::string& State) {
   TStateReader R{State};

@@ -83,9 +83,16 @@ class TVXToolOutputReader {
   std::string SaveState() const;
   // False, and the reader unchanged, when State is not what SaveState gave.
   bool LoadState(const std::string& State);
+  // SaveState with the offset, the lines and the locations counted from 0:
+  // what decides how the lines after the last whole one are read. Two
+  // readers with the same context read the same bytes alike.
+  std::string SaveContext() const;
+  // The lines read to their end so far.
+  uint64_t Lines() const;
 
  private:
   struct TState;
+  std::string Save(bool Counters) const;
   std::unique_ptr<TState> S_;
 };
 
