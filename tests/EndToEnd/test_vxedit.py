@@ -366,22 +366,83 @@ class VXEditTest(unittest.TestCase):
         self.assertEqual(err, ["vxedit: %s: --nth %d: only %d locations found, no %dst"
                                % (e2elib.windows_name(path), lines + 1, lines, lines + 1)])
 
+    def list_into(self, listing, out, one_processor=False):
+        """vxedit -q LISTING --list, its list into the file or pipe end out:
+        (exit code, stderr lines); on one processor: without threads."""
+        command = ["wine", os.path.join(BIN, "vxedit.exe"), "-q", listing, "--dir",
+                   e2elib.windows_name(os.path.join(self.tmp.name, "src")), "--list"]
+        p = subprocess.run((["taskset", "-c", "0"] if one_processor else []) + command,
+                           env=ENV, stdin=subprocess.DEVNULL, stdout=out,
+                           stderr=subprocess.PIPE, text=True, timeout=120)
+        return p.returncode, p.stderr.splitlines()
+
     def test_list_that_cannot_be_written(self):
         self.source("Unit1.pas")
-        listing = self.listing("Unit1.pas(3,2) Error: E1 first\r\n")
-        read, write = os.pipe()
-        os.close(read)
-        try:
-            p = subprocess.run(["wine", os.path.join(BIN, "vxedit.exe"), "-q", listing, "--dir",
-                                e2elib.windows_name(os.path.join(self.tmp.name, "src")), "--list"],
-                               env=ENV, stdin=subprocess.DEVNULL, stdout=write,
-                               stderr=subprocess.PIPE, text=True, timeout=60)
-        finally:
-            os.close(write)
-        self.assertEqual(p.returncode, 74)
-        err = p.stderr.splitlines()
-        self.assertEqual(len(err), 1, err)
-        self.assertTrue(err[0].startswith("vxedit: cannot write the list: "), err)
+        line = "Unit1.pas(3,2) Error: E1 first\r\n"
+        # One block, written by the thread that reads it; and many, written by
+        # a thread of their own while the rest is read.
+        for lines in (1, 200000):
+            read, write = os.pipe()
+            os.close(read)
+            try:
+                rc, err = self.list_into(self.listing(line * lines), write)
+            finally:
+                os.close(write)
+            self.assertEqual(rc, 74, lines)
+            self.assertEqual(len(err), 1, err)
+            self.assertTrue(err[0].startswith("vxedit: cannot write the list: "), err)
+
+    def test_list_alike_on_one_processor_and_many(self):
+        # A listing of many blocks is read in pieces by the spare processors,
+        # each from what the lines before it most likely left; the list, the
+        # notes and the exit code are those of one processor reading it in
+        # order. The pieces cut through make's directories, multi-line
+        # diagnostics, lines longer than a block, and numbers out of range.
+        for name in ("Unit1.pas", "main.c", "sub\\deep.c", "app.py", "lib\\util.rs"):
+            self.source(name)
+        fixtures = os.path.join(e2elib.ROOT, "tests", "fixtures", "tooloutput")
+        texts = []
+        for name in sorted(os.listdir(fixtures)):
+            if name.endswith(".txt") and "utf16" not in name and "utf8bom" not in name:
+                with open(os.path.join(fixtures, name), "rb") as f:
+                    texts.append(f.read())
+        texts += [b"make[1]: Entering directory '%s'\n" % os.path.join(self.tmp.name, "src", "sub")
+                  .encode() + b"deep.c:3:4: error: below make's folder\n",
+                  b"make[1]: Leaving directory 'x'\nmain.c:9:1: warning: back\n",
+                  b'Traceback (most recent call last):\n  File "app.py", line 7, in f\n',
+                  b"    x()\nValueError: bad\n",
+                  b"error[E0425]: cannot find value\n --> lib/util.rs:6:28\n",
+                  b"main.c:99999999999:1: error: far\n", b"Unit1.pas(12,5) Error: E2003 x\r\n",
+                  b"y" * 300000 + b"\n", b"gone%d.c:3:4: error: missing\n"]
+        body = bytearray()
+        for n in range(60000):
+            piece = texts[(n * 7919) % len(texts)]
+            body += piece.replace(b"gone%d", b"gone%d" % (n % 300)) if b"%d" in piece else piece
+        self.assertGreater(len(body), 8 * 1000 * 1000)
+        utf16 = ("\ufeff" + body[:3000000].decode("latin-1")).encode("utf-16-le")
+        for name, data in (("plain.txt", bytes(body)), ("utf8.txt", b"\xef\xbb\xbf" + body),
+                           ("utf16.txt", utf16)):
+            path = os.path.join(self.tmp.name, name)
+            with open(path, "wb") as f:
+                f.write(data)
+            lists = []
+            for one in (False, True):
+                with open(path + ".list%d" % one, "wb") as out:
+                    lists.append(self.list_into(e2elib.windows_name(path), out, one))
+                with open(path + ".list%d" % one, "rb") as f:
+                    lists[-1] += (f.read(),)
+            self.assertEqual(lists[0][0], 0, name)
+            self.assertGreater(lists[0][2].count(b"\n"), 100, name)
+            self.assertTrue(any("no file" in e for e in lists[0][1]), name)
+            self.assertTrue(any("out of range" in e for e in lists[0][1]), name)
+            self.assertEqual(lists[0][:2], lists[1][:2], name)
+            # The first line that differs, not a diff of megabytes.
+            many, one = lists[0][2].splitlines(), lists[1][2].splitlines()
+            differ = next((i for i, (a, b) in enumerate(zip(many, one)) if a != b), None)
+            self.assertIsNone(differ, "%s, list line %s: %r, on one processor %r"
+                              % (name, differ, differ is not None and many[differ],
+                                 differ is not None and one[differ]))
+            self.assertEqual(len(many), len(one), name)
 
     def test_standard_input_is_read_to_its_end(self):
         # The choice is made at the first error, but a tool still writing

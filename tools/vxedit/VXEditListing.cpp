@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "VXEditNames.h"
+#include "VXListChunks.h"
 #include "VXQuickfix.h"
 
 namespace {
@@ -18,59 +21,49 @@ constexpr DWORD BlockSize = 256 * 1024;
 // under.
 constexpr size_t NamesKept = 256;
 
+// Writes Data whole, a block at a time; 0, or the error of the write that
+// failed.
+DWORD WriteAll(HANDLE H, std::string_view Data) {
+  for (size_t Done = 0; Done < Data.size();) {
+    DWORD Written = 0;
+    DWORD Size = static_cast<DWORD>(std::min<size_t>(Data.size() - Done, BlockSize));
+    if (!WriteFile(H, Data.data() + Done, Size, &Written, nullptr)) return GetLastError();
+    if (Written == 0) return ERROR_WRITE_FAULT;
+    Done += Written;
+  }
+  return 0;
+}
+
 // Writes to a standard handle in large blocks: a system call per line is what
-// makes a long list slow (under Wine, a round trip to its server for some
-// handles). Text is put straight into the block.
+// makes a long output slow (under Wine, a round trip to its server for some
+// handles). What the handle does not take is let go.
 class TOutput {
  public:
-  // Failure: what a failed write throws (EOutputError), or null when such
-  // output is let go.
-  TOutput(DWORD Which, const char* Failure)
-      : H_(GetStdHandle(Which)), Failure_(Failure), Buf_(BlockSize) {}
+  explicit TOutput(DWORD Which) : H_(GetStdHandle(Which)) {}
   // What is still held is written at the end, also on the way out of an
-  // error (as far as it can be).
+  // error.
   ~TOutput() { Flush(); }
   TOutput(const TOutput&) = delete;
   TOutput& operator=(const TOutput&) = delete;
 
-  // Room for Size more bytes, which Added then takes; what is held is
-  // written first when they would make it more than a block.
-  char* Room(size_t Size) {
-    if (Used_ + Size > BlockSize && Used_ > 0 && !Flush() && Failure_)
-      throw EOutputError(std::string(Failure_) + ": " + SystemText(GetLastError()));
-    if (Size > Buf_.size()) Buf_.resize(Size);  // a line longer than a block
-    return Buf_.data() + Used_;
-  }
-  void Added(const char* End) { Used_ = static_cast<size_t>(End - Buf_.data()); }
   void Add(std::string_view Text) {
-    char* To = Room(Text.size());
-    std::memcpy(To, Text.data(), Text.size());
-    Added(To + Text.size());
+    if (Buf_.size() + Text.size() > BlockSize) Flush();
+    Buf_ += Text;
   }
-  // False, with the error in GetLastError, when the handle does not take it.
-  bool Flush() {
-    bool Ok = true;
-    for (size_t Done = 0; Ok && Done < Used_;) {
-      DWORD Written = 0;
-      DWORD Size = static_cast<DWORD>(std::min<size_t>(Used_ - Done, BlockSize));
-      Ok = WriteFile(H_, Buf_.data() + Done, Size, &Written, nullptr) && Written > 0;
-      Done += Written;
-    }
-    Used_ = 0;
-    return Ok;
+  void Flush() {
+    WriteAll(H_, Buf_);
+    Buf_.clear();
   }
 
  private:
   HANDLE H_;
-  const char* Failure_;
-  std::vector<char> Buf_;
-  size_t Used_ = 0;
+  std::string Buf_;
 };
 
 // The notes on standard error, written before anything is sent.
 class TNotes : public TOutput {
  public:
-  TNotes() : TOutput(STD_ERROR_HANDLE, nullptr) {}
+  TNotes() : TOutput(STD_ERROR_HANDLE) {}
   void Note(std::string_view Text) {
     Add("vxedit: note: ");
     Add(Text);
@@ -302,6 +295,414 @@ bool WriteState(const std::string& Path, const TVXNextState& State) {
   return Ok;
 }
 
+// How the list shows a UTF-8 text: in the ANSI code page, '?' for what it
+// lacks.
+bool ShownText(const std::string& Utf8, std::string& Shown) {
+  return Utf8ToAnsi(Utf8, Shown, false);
+}
+
+// The processors this process may run on, less the one that reads the
+// listing; at most 7.
+size_t SpareProcessors() {
+  DWORD_PTR Process = 0, System = 0;
+  size_t N = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &Process, &System))
+    for (; Process; Process &= Process - 1) ++N;
+  return N > 1 ? std::min<size_t>(N - 1, 7) : 0;
+}
+
+// A chunk of --list, and where it is on its way from the listing to the
+// list.
+struct TListSlot {
+  enum TStage {
+    stMain,         // the reading thread's: being filled, or read and not joined
+    stSpeculation,  // queued to be read on its own
+    stSpeculating,
+    stFormat,       // joined, queued to have its list lines written
+    stFormatting,
+    stFormatted,    // its list to be written in turn
+    stWriting,
+    stFree,
+  };
+  TVXListChunk Chunk;
+  TStage Stage = stMain;
+};
+
+// The threads of --list: workers that read chunks on their own and write
+// their list lines, and a writer that writes the chunks' lists in order.
+// All are stopped and waited for when this goes, before the slots they use.
+// Without them (one processor, or the threads could not be made) the
+// reading thread does each step itself.
+class TListThreads {
+ public:
+  // Slots: how many slots there are at most.
+  TListThreads(HANDLE Output, size_t Slots) : Output_(Output) {
+    Free_.reserve(Slots);  // the writer takes no memory
+    InitializeCriticalSection(&Lock_);
+    InitializeConditionVariable(&Work_);
+    InitializeConditionVariable(&WriterWake_);
+    InitializeConditionVariable(&MainWake_);
+  }
+  ~TListThreads() {
+    Stop();
+    DeleteCriticalSection(&Lock_);
+  }
+  TListThreads(const TListThreads&) = delete;
+  TListThreads& operator=(const TListThreads&) = delete;
+
+  // The writer and up to Workers workers; none when the writer or the first
+  // worker cannot be made.
+  void Start(size_t Workers) {
+    for (size_t I = 0; I <= Workers; ++I) {
+      HANDLE T = CreateThread(nullptr, 0, I == 0 ? RunWriter : RunWorker, this, 0, nullptr);
+      if (!T) break;
+      Threads_.push_back(T);
+    }
+    if (Threads_.size() < 2) Stop();
+  }
+  bool Running() const { return !Threads_.empty(); }
+
+  // The context that the chunks joined so far leave: what the next ones are
+  // read from, after their warm-up.
+  void SetBase(const std::string& Context) {
+    TLock L(Lock_);
+    Base_ = Context;
+  }
+  void Speculate(TListSlot* S) {
+    {
+      TLock L(Lock_);
+      S->Stage = TListSlot::stSpeculation;
+      Speculations_.push_back(S);
+    }
+    WakeConditionVariable(&Work_);
+  }
+  // Whether S is the reading thread's again: read on its own, or never
+  // queued.
+  bool Ready(TListSlot* S) {
+    TLock L(Lock_);
+    return S->Stage == TListSlot::stMain;
+  }
+  // S the reading thread's again: taken back when no worker has begun it,
+  // else waited for.
+  void Reclaim(TListSlot* S) {
+    TLock L(Lock_);
+    if (S->Stage == TListSlot::stSpeculation) {
+      Speculations_.erase(std::find(Speculations_.begin(), Speculations_.end(), S));
+      S->Stage = TListSlot::stMain;
+    }
+    while (S->Stage != TListSlot::stMain) SleepConditionVariableCS(&MainWake_, &Lock_, INFINITE);
+  }
+  // S joined: its list lines written by a worker, then its list by the
+  // writer after those of the chunks before.
+  void Write(TListSlot* S) {
+    {
+      TLock L(Lock_);
+      S->Stage = TListSlot::stFormat;
+      Formats_.push_back(S);
+      Order_.push_back(S);
+    }
+    WakeConditionVariable(&Work_);
+  }
+  // A slot whose list has been written, or null when none is free; Wait:
+  // waits for one. EOutputError when a write failed.
+  TListSlot* Free(bool Wait) {
+    TLock L(Lock_);
+    for (;; SleepConditionVariableCS(&MainWake_, &Lock_, INFINITE)) {
+      Check();
+      if (!Free_.empty()) {
+        TListSlot* S = Free_.back();
+        Free_.pop_back();
+        S->Stage = TListSlot::stMain;
+        return S;
+      }
+      if (!Wait) return nullptr;
+    }
+  }
+  // Every list written; EOutputError when a write failed.
+  void Finish() {
+    TLock L(Lock_);
+    for (;; SleepConditionVariableCS(&MainWake_, &Lock_, INFINITE)) {
+      Check();
+      if (Order_.empty()) return;
+    }
+  }
+
+ private:
+  class TLock {
+   public:
+    explicit TLock(CRITICAL_SECTION& CS) : CS_(CS) { EnterCriticalSection(&CS_); }
+    ~TLock() { LeaveCriticalSection(&CS_); }
+    TLock(const TLock&) = delete;
+    TLock& operator=(const TLock&) = delete;
+
+   private:
+    CRITICAL_SECTION& CS_;
+  };
+
+  // The threads end, and are waited for.
+  void Stop() {
+    if (Threads_.empty()) return;
+    {
+      TLock L(Lock_);
+      Stop_ = true;
+    }
+    WakeAllConditionVariable(&Work_);
+    WakeAllConditionVariable(&WriterWake_);
+    WaitForMultipleObjects(static_cast<DWORD>(Threads_.size()), Threads_.data(), TRUE, INFINITE);
+    for (HANDLE T : Threads_) CloseHandle(T);
+    Threads_.clear();
+  }
+
+  // Under the lock.
+  void Check() {
+    if (OutOfMemory_) throw std::bad_alloc();
+    if (WriteError_) throw EOutputError("cannot write the list: " + SystemText(WriteError_));
+  }
+
+  static DWORD WINAPI RunWorker(void* Self) {
+    static_cast<TListThreads*>(Self)->Work();
+    return 0;
+  }
+  static DWORD WINAPI RunWriter(void* Self) {
+    static_cast<TListThreads*>(Self)->WriteLists();
+    return 0;
+  }
+
+  void Work() {
+    TVXListReader Reader(ShownText);
+    std::string Base;
+    TLock L(Lock_);
+    for (;;) {
+      while (!Stop_ && Formats_.empty() && Speculations_.empty())
+        SleepConditionVariableCS(&Work_, &Lock_, INFINITE);
+      if (Stop_) return;
+      // The lists first: the writer waits for them.
+      std::deque<TListSlot*>& Q = !Formats_.empty() ? Formats_ : Speculations_;
+      TListSlot* S = Q.front();
+      Q.pop_front();
+      bool Format = S->Stage == TListSlot::stFormat;
+      S->Stage = Format ? TListSlot::stFormatting : TListSlot::stSpeculating;
+      try {
+        if (!Format) Base = Base_;
+      } catch (...) {
+        Base.clear();  // no context: the chunk is read in order
+      }
+      LeaveCriticalSection(&Lock_);
+      bool Failed = false;
+      try {
+        if (Format) FormatList(S->Chunk);
+        else Reader.Speculate(S->Chunk, Base);
+      } catch (...) {
+        Failed = true;
+      }
+      EnterCriticalSection(&Lock_);
+      if (Format) {
+        if (Failed) OutOfMemory_ = true;
+        S->Stage = TListSlot::stFormatted;
+        WakeConditionVariable(&WriterWake_);
+      } else {
+        if (Failed) S->Chunk.Clear();  // read in order instead, where a failure is reported
+        S->Stage = TListSlot::stMain;
+        WakeConditionVariable(&MainWake_);
+      }
+    }
+  }
+
+  void WriteLists() {
+    TLock L(Lock_);
+    for (;;) {
+      while (!Stop_ && (Order_.empty() || Order_.front()->Stage != TListSlot::stFormatted))
+        SleepConditionVariableCS(&WriterWake_, &Lock_, INFINITE);
+      if (Stop_) return;
+      TListSlot* S = Order_.front();
+      S->Stage = TListSlot::stWriting;
+      // After a failed write the rest is let go.
+      bool Failed = WriteError_ || OutOfMemory_;
+      LeaveCriticalSection(&Lock_);
+      DWORD Error = Failed ? 0 : WriteAll(Output_, S->Chunk.Out);
+      EnterCriticalSection(&Lock_);
+      if (Error) WriteError_ = Error;
+      Order_.pop_front();
+      S->Stage = TListSlot::stFree;
+      Free_.push_back(S);
+      WakeConditionVariable(&MainWake_);
+    }
+  }
+
+  HANDLE Output_;
+  CRITICAL_SECTION Lock_;
+  CONDITION_VARIABLE Work_;        // a job was queued
+  CONDITION_VARIABLE WriterWake_;  // a list's lines are written
+  CONDITION_VARIABLE MainWake_;    // a speculation ended, or a list was written
+  std::deque<TListSlot*> Speculations_, Formats_;
+  std::deque<TListSlot*> Order_;  // joined, their lists not written yet, in order
+  std::vector<TListSlot*> Free_;
+  std::string Base_;
+  bool Stop_ = false;
+  bool OutOfMemory_ = false;
+  DWORD WriteError_ = 0;
+  std::vector<HANDLE> Threads_;
+};
+
+// What a chunk reader's warm-up is at most: the last lines of the chunk
+// before.
+constexpr size_t WarmUpMax = 4096;
+
+// --list: the listing read in chunks, the chunks read on their own by spare
+// processors and joined in order here, where the notes are written, the
+// names looked up and the locations counted; the list lines are written by
+// the spare processors too, and the list by a thread of its own.
+class TListRun {
+ public:
+  TListRun(const TVXListingOptions& L, TListingSource& In, TNames& Names, TNotes& Notes)
+      : Choice_(L, false), Join_(ShownText), In_(In), Names_(Names), Notes_(Notes),
+        Output_(GetStdHandle(STD_OUTPUT_HANDLE)), Spare_(SpareProcessors()),
+        Threads_(Output_, Slots()) {}
+
+  int Run() {
+    bool EndsLine = true;
+    std::string Carry, WarmUp;
+    for (size_t Chunks = 0;;) {
+      TListSlot* S = NewSlot();
+      TVXListChunk& C = S->Chunk;
+      C.Clear();
+      C.Bytes.swap(Carry);
+      Carry.clear();
+      size_t Had = C.Bytes.size();
+      C.Bytes.resize(Had + BlockSize);
+      DWORD Got = In_.Read(&C.Bytes[Had], BlockSize);
+      C.Bytes.resize(Had + Got);
+      C.StartsLine = EndsLine;
+      size_t Break = Got ? C.Bytes.rfind('\n') : std::string::npos;
+      if (Break != std::string::npos) {
+        Carry.assign(C.Bytes, Break + 1, std::string::npos);
+        C.Bytes.resize(Break + 1);
+      } else if (Got && C.Bytes.size() < 2 * BlockSize) {
+        // No line break yet: the line goes on into the next block.
+        Carry.swap(C.Bytes);
+        Spent_.push_back(S);
+        continue;
+      }
+      EndsLine = C.EndsLine = !C.Bytes.empty() && C.Bytes.back() == '\n';
+      C.WarmUp.swap(WarmUp);
+      if (C.EndsLine) LastLines(C, WarmUpMax, WarmUp);
+      else WarmUp.clear();
+      // The threads once the listing is longer than a block.
+      if (Got && ++Chunks == 2 && Spare_) {
+        Threads_.SetBase(Join_.Context());
+        Threads_.Start(Spare_);
+      }
+      if (Got && Threads_.Running() && C.StartsLine && C.EndsLine) Threads_.Speculate(S);
+      Read_.push_back(S);
+      // The oldest joined once it is ready, or when the reading is far enough
+      // ahead.
+      while (!Read_.empty() &&
+             (!Got || Read_.size() > Spare_ + 1 || Threads_.Ready(Read_.front())))
+        JoinOldest();
+      if (!Got) break;
+    }
+    TListSlot* Last = NewSlot();
+    Join_.Finish(Last->Chunk);
+    Shown(Last);
+    if (Threads_.Running()) Threads_.Finish();
+    if (!Choice_.Chosen()) {
+      Notes_.Flush();
+      Fail(In_.Shown() + ": " + Choice_.Why());
+      return ExitNoLocation;
+    }
+    return ExitAccepted;
+  }
+
+ private:
+  // The chunks read ahead of the one joined (one for each spare processor,
+  // and one more), and three more for the lists being written.
+  size_t Slots() const { return Spare_ + 4; }
+
+  // A slot to read a chunk into: one spent, a new one while there are fewer
+  // than Slots, or one whose list has been written.
+  TListSlot* NewSlot() {
+    if (!Spent_.empty()) {
+      TListSlot* S = Spent_.back();
+      Spent_.pop_back();
+      return S;
+    }
+    if (TListSlot* S = Threads_.Running() ? Threads_.Free(false) : nullptr) return S;
+    if (All_.size() < Slots() || !Threads_.Running()) {
+      All_.push_back(std::make_unique<TListSlot>());
+      return All_.back().get();
+    }
+    return Threads_.Free(true);
+  }
+
+  void JoinOldest() {
+    TListSlot* S = Read_.front();
+    Read_.pop_front();
+    Threads_.Reclaim(S);
+    Join_.Take(S->Chunk);
+    if (Threads_.Running()) Threads_.SetBase(Join_.Context());
+    Shown(S);
+  }
+
+  // The notes of S written, its names looked up and its locations counted;
+  // then its list written, by the threads or here.
+  void Shown(TListSlot* S) {
+    TVXListChunk& C = S->Chunk;
+    C.Fulls.assign(C.Names.size(), std::string());
+    Looked_.assign(C.Names.size(), false);
+    C.FirstNumber = Choice_.Count() + 1;
+    for (TVXListRecord& R : C.Records) {
+      std::string_view Text(C.Arena.data() + R.TextAt, R.TextSize);
+      if (R.Note) {
+        Notes_.Note(In_.Shown() + ", line " +
+                    std::to_string(LineBase_ + static_cast<uint64_t>(R.Line)) + ": " +
+                    std::string(Text));
+        continue;
+      }
+      Loc_.Kind = R.Kind;
+      if (!Choice_.Keeps(Loc_)) continue;
+      if (!Looked_[R.Name]) {
+        C.Fulls[R.Name] = Names_.Find(C.Names[R.Name], C.Utf8);
+        Looked_[R.Name] = true;
+      }
+      const std::string& Full = C.Fulls[R.Name];
+      if (Full.empty()) continue;
+      if (!Choice_.Done()) {
+        Loc_.FileName = C.Names[R.Name];
+        Loc_.Line = R.Line;
+        Loc_.Column = R.Column;
+        Loc_.Text.assign(Text.data(), Text.size());
+        Loc_.Format = R.Format;
+      }
+      Choice_.Take(Loc_, Full);  // only counts, once one is chosen
+      R.Shown = true;
+    }
+    LineBase_ += C.Lines;
+    if (Threads_.Running()) {
+      Threads_.Write(S);
+      return;
+    }
+    FormatList(C);
+    if (DWORD Error = WriteAll(Output_, C.Out))
+      throw EOutputError("cannot write the list: " + SystemText(Error));
+    Spent_.push_back(S);
+  }
+
+  TVXLocationChoice Choice_;
+  TVXListJoin Join_;
+  TListingSource& In_;
+  TNames& Names_;
+  TNotes& Notes_;
+  HANDLE Output_;
+  size_t Spare_;
+  std::vector<std::unique_ptr<TListSlot>> All_;  // before the threads, which go first
+  TListThreads Threads_;
+  std::deque<TListSlot*> Read_;   // read, not joined yet, oldest first
+  std::vector<TListSlot*> Spent_;  // the reading thread's, free again
+  uint64_t LineBase_ = 0;          // lines of the listing before the chunk joined
+  TVXToolLocation Loc_;            // a location as the choice takes it
+  std::vector<bool> Looked_;
+};
+
 }  // namespace
 
 int RunListing(const TVXEditOptions& Options, TVXEditClient& Client) {
@@ -309,34 +710,26 @@ int RunListing(const TVXEditOptions& Options, TVXEditClient& Client) {
   std::string Dir = ListingDir(L.Dir);
   TListingSource In(L.Source);
   TNotes Notes;
-  TOutput List(STD_OUTPUT_HANDLE, "cannot write the list");
+  TNames Names(Dir, Notes);
+  if (L.List) return TListRun(L, In, Names, Notes).Run();
   // The position is kept for a file that a request is sent from.
-  std::string State = In.IsFile() && !L.List ? StatePath(In.Identity().Listing) : "";
+  std::string State = In.IsFile() ? StatePath(In.Identity().Listing) : "";
   TStateLock Lock(State, Notes);
   TVXNextState Kept;
   bool Resume = L.Next && ReadState(State, Kept) && SameListing(Kept, In.Identity());
 
-  TNames Names(Dir, Notes);
   std::optional<TVXLocationChoice> Choice;
   uint64_t ChosenEnd = 0;  // the reader after the location to open
   std::string ChosenState;
-  std::string Text;  // a UTF-8 location's text for the list, in the ANSI code page
   const TVXToolOutputReader* Reader = nullptr;  // the one that calls these
   auto Found = [&](const TVXToolLocation& Loc) {
-    if ((Choice->Done() && !L.List) || !Choice->Keeps(Loc)) return;
-    bool Utf8 = Reader->Utf8();
-    const std::string& Full = Names.Find(Loc.FileName, Utf8);
+    if (Choice->Done() || !Choice->Keeps(Loc)) return;
+    const std::string& Full = Names.Find(Loc.FileName, Reader->Utf8());
     if (Full.empty()) return;
     if (Choice->Take(Loc, Full) != TVXLocationChoice::tkPassed) {
       ChosenEnd = Reader->LineEnd();
       ChosenState = Reader->SaveState();
     }
-    if (!L.List) return;
-    std::string_view Shown = Loc.Text;
-    if (Utf8 && Utf8ToAnsi(Loc.Text, Text, false)) Shown = Text;
-    char* To = List.Room(ListHeadMax(Full.size()) + ListTailMax(Shown.size()));
-    To = PutListHead(To, Choice->Count(), Full);
-    List.Added(PutListTail(To, Loc, Shown));
   };
   // What the reader turns away (a position out of range, a line cut short).
   auto Refused = [&](uint64_t Line, const std::string& Why) {
@@ -357,12 +750,11 @@ int RunListing(const TVXEditOptions& Options, TVXEditClient& Client) {
     // does not fail.
     if (Stopped) continue;
     Output.Feed(Block.data(), Got);
-    if (!Choice->Done() || L.List) continue;
+    if (!Choice->Done()) continue;
     Stopped = true;
     if (In.IsFile()) break;
   }
   if (!Stopped) Output.Finish();
-  if (!List.Flush()) throw EOutputError("cannot write the list: " + SystemText(GetLastError()));
 
   const TVXToolLocation* Loc = Choice->Chosen();
   if (!Loc) {
@@ -370,7 +762,6 @@ int RunListing(const TVXEditOptions& Options, TVXEditClient& Client) {
     Fail(In.Shown() + ": " + Choice->Why());
     return ExitNoLocation;
   }
-  if (L.List) return ExitAccepted;
   TVXEditTarget T{Loc->FileName, Loc->Line, Loc->Column};
   TVXEditRequest Request{MakeNotifyRec(T, Options.IDEVersion, Options.Foreground), T.FileName};
   Notes.Flush();
