@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -315,7 +317,7 @@ size_t SpareProcessors() {
 // list.
 struct TListSlot {
   enum TStage {
-    stMain,         // the reading thread's: being filled, or read and not joined
+    stMain,         // being filled, waiting to be joined, or being joined
     stSpeculation,  // queued to be read on its own
     stSpeculating,
     stFormat,       // joined, queued to have its list lines written
@@ -329,10 +331,10 @@ struct TListSlot {
 };
 
 // The threads of --list: workers that read chunks on their own and write
-// their list lines, and a writer that writes the chunks' lists in order.
-// All are stopped and waited for when this goes, before the slots they use.
-// Without them (one processor, or the threads could not be made) the
-// reading thread does each step itself.
+// their list lines, a joiner that joins the chunks in order (Join), and a
+// writer that writes their lists in order. All are stopped and waited for
+// when this goes, before the slots they use. Without them (one processor, or
+// the threads could not be made) the reading thread does each step itself.
 class TListThreads {
  public:
   // Slots: how many slots there are at most.
@@ -341,6 +343,7 @@ class TListThreads {
     InitializeCriticalSection(&Lock_);
     InitializeConditionVariable(&Work_);
     InitializeConditionVariable(&WriterWake_);
+    InitializeConditionVariable(&JoinerWake_);
     InitializeConditionVariable(&MainWake_);
   }
   ~TListThreads() {
@@ -350,15 +353,19 @@ class TListThreads {
   TListThreads(const TListThreads&) = delete;
   TListThreads& operator=(const TListThreads&) = delete;
 
-  // The writer and up to Workers workers; none when the writer or the first
-  // worker cannot be made.
-  void Start(size_t Workers) {
-    for (size_t I = 0; I <= Workers; ++I) {
-      HANDLE T = CreateThread(nullptr, 0, I == 0 ? RunWriter : RunWorker, this, 0, nullptr);
+  // The writer, the joiner, which joins each chunk with Join, and up to
+  // Workers workers; none when the writer, the joiner or the first worker
+  // cannot be made.
+  void Start(size_t Workers, std::function<void(TListSlot*)> Join) {
+    Join_ = std::move(Join);
+    Ahead_ = Workers + 1;
+    LPTHREAD_START_ROUTINE Kinds[] = {RunWriter, RunJoiner};
+    for (size_t I = 0; I < Workers + 2; ++I) {
+      HANDLE T = CreateThread(nullptr, 0, I < 2 ? Kinds[I] : RunWorker, this, 0, nullptr);
       if (!T) break;
       Threads_.push_back(T);
     }
-    if (Threads_.size() < 2) Stop();
+    if (Threads_.size() < 3) Stop();
   }
   bool Running() const { return !Threads_.empty(); }
 
@@ -376,21 +383,25 @@ class TListThreads {
     }
     WakeConditionVariable(&Work_);
   }
-  // Whether S is the reading thread's again: read on its own, or never
-  // queued.
-  bool Ready(TListSlot* S) {
-    TLock L(Lock_);
-    return S->Stage == TListSlot::stMain;
-  }
-  // S the reading thread's again: taken back when no worker has begun it,
-  // else waited for.
-  void Reclaim(TListSlot* S) {
-    TLock L(Lock_);
-    if (S->Stage == TListSlot::stSpeculation) {
-      Speculations_.erase(std::find(Speculations_.begin(), Speculations_.end(), S));
-      S->Stage = TListSlot::stMain;
+  // S read: joined by the joiner after the chunks before, once it is read
+  // on its own (or at once, when no worker has begun it).
+  void Join(TListSlot* S) {
+    {
+      TLock L(Lock_);
+      Joins_.push_back(S);
     }
-    while (S->Stage != TListSlot::stMain) SleepConditionVariableCS(&MainWake_, &Lock_, INFINITE);
+    WakeConditionVariable(&JoinerWake_);
+  }
+  // The listing read to its end: waits until every chunk is joined (the
+  // joiner's failure thrown here).
+  void Joined() {
+    TLock L(Lock_);
+    ReadEnded_ = true;
+    WakeConditionVariable(&JoinerWake_);
+    for (;; SleepConditionVariableCS(&MainWake_, &Lock_, INFINITE)) {
+      Check();
+      if (JoinerEnded_) return;
+    }
   }
   // S joined: its list lines written by a worker, then its list by the
   // writer after those of the chunks before.
@@ -448,6 +459,7 @@ class TListThreads {
     }
     WakeAllConditionVariable(&Work_);
     WakeAllConditionVariable(&WriterWake_);
+    WakeAllConditionVariable(&JoinerWake_);
     WaitForMultipleObjects(static_cast<DWORD>(Threads_.size()), Threads_.data(), TRUE, INFINITE);
     for (HANDLE T : Threads_) CloseHandle(T);
     Threads_.clear();
@@ -455,6 +467,7 @@ class TListThreads {
 
   // Under the lock.
   void Check() {
+    if (JoinError_) std::rethrow_exception(JoinError_);
     if (OutOfMemory_) throw std::bad_alloc();
     if (WriteError_) throw EOutputError("cannot write the list: " + SystemText(WriteError_));
   }
@@ -466,6 +479,49 @@ class TListThreads {
   static DWORD WINAPI RunWriter(void* Self) {
     static_cast<TListThreads*>(Self)->WriteLists();
     return 0;
+  }
+  static DWORD WINAPI RunJoiner(void* Self) {
+    static_cast<TListThreads*>(Self)->JoinChunks();
+    return 0;
+  }
+
+  // Whether the joiner waits: for a chunk, for a worker reading the oldest,
+  // or for one to begin it while the reading is not far ahead (else the
+  // joiner reads it in order itself).
+  bool JoinerWaits() const {
+    if (Stop_) return false;
+    if (Joins_.empty()) return !ReadEnded_;
+    TListSlot::TStage Stage = Joins_.front()->Stage;
+    return Stage == TListSlot::stSpeculating ||
+           (Stage == TListSlot::stSpeculation && !ReadEnded_ && Joins_.size() <= Ahead_);
+  }
+
+  void JoinChunks() {
+    TLock L(Lock_);
+    for (;;) {
+      while (JoinerWaits()) SleepConditionVariableCS(&JoinerWake_, &Lock_, INFINITE);
+      if (Stop_ || Joins_.empty()) break;
+      TListSlot* S = Joins_.front();
+      Joins_.pop_front();
+      if (S->Stage == TListSlot::stSpeculation) {
+        Speculations_.erase(std::find(Speculations_.begin(), Speculations_.end(), S));
+        S->Stage = TListSlot::stMain;
+      }
+      LeaveCriticalSection(&Lock_);
+      std::exception_ptr Error;
+      try {
+        Join_(S);
+      } catch (...) {
+        Error = std::current_exception();
+      }
+      EnterCriticalSection(&Lock_);
+      if (Error) {
+        JoinError_ = Error;
+        break;
+      }
+    }
+    JoinerEnded_ = true;
+    WakeConditionVariable(&MainWake_);
   }
 
   void Work() {
@@ -503,7 +559,7 @@ class TListThreads {
       } else {
         if (Failed) S->Chunk.Clear();  // read in order instead, where a failure is reported
         S->Stage = TListSlot::stMain;
-        WakeConditionVariable(&MainWake_);
+        WakeConditionVariable(&JoinerWake_);
       }
     }
   }
@@ -533,12 +589,18 @@ class TListThreads {
   CRITICAL_SECTION Lock_;
   CONDITION_VARIABLE Work_;        // a job was queued
   CONDITION_VARIABLE WriterWake_;  // a list's lines are written
-  CONDITION_VARIABLE MainWake_;    // a speculation ended, or a list was written
+  CONDITION_VARIABLE JoinerWake_;  // a chunk was read, or a speculation ended
+  CONDITION_VARIABLE MainWake_;    // a list was written, or the joiner ended
+  std::function<void(TListSlot*)> Join_;
   std::deque<TListSlot*> Speculations_, Formats_;
+  std::deque<TListSlot*> Joins_;  // read, not joined yet, oldest first
+  size_t Ahead_ = 0;              // chunks read ahead of the joiner that it waits for
   std::deque<TListSlot*> Order_;  // joined, their lists not written yet, in order
   std::vector<TListSlot*> Free_;
   std::string Base_;
   bool Stop_ = false;
+  bool ReadEnded_ = false, JoinerEnded_ = false;
+  std::exception_ptr JoinError_;
   bool OutOfMemory_ = false;
   DWORD WriteError_ = 0;
   std::vector<HANDLE> Threads_;
@@ -548,10 +610,11 @@ class TListThreads {
 // before.
 constexpr size_t WarmUpMax = 4096;
 
-// --list: the listing read in chunks, the chunks read on their own by spare
-// processors and joined in order here, where the notes are written, the
-// names looked up and the locations counted; the list lines are written by
-// the spare processors too, and the list by a thread of its own.
+// --list: the listing read in chunks here, the chunks read on their own by
+// spare processors and joined in order by a thread of their own, which
+// writes the notes, looks the names up and counts the locations; the list
+// lines are written by the spare processors too, and the list by a thread of
+// its own. Without threads, each step is taken here.
 class TListRun {
  public:
   TListRun(const TVXListingOptions& L, TListingSource& In, TNames& Names, TNotes& Notes)
@@ -590,17 +653,17 @@ class TListRun {
       // The threads once the listing is longer than a block.
       if (Got && ++Chunks == 2 && Spare_) {
         Threads_.SetBase(Join_.Context());
-        Threads_.Start(Spare_);
+        Threads_.Start(Spare_, [this](TListSlot* J) { JoinOne(J); });
       }
-      if (Got && Threads_.Running() && C.StartsLine && C.EndsLine) Threads_.Speculate(S);
-      Read_.push_back(S);
-      // The oldest joined once it is ready, or when the reading is far enough
-      // ahead.
-      while (!Read_.empty() &&
-             (!Got || Read_.size() > Spare_ + 1 || Threads_.Ready(Read_.front())))
-        JoinOldest();
+      if (Threads_.Running()) {
+        if (Got && C.StartsLine && C.EndsLine) Threads_.Speculate(S);
+        Threads_.Join(S);
+      } else {
+        JoinOne(S);
+      }
       if (!Got) break;
     }
+    if (Threads_.Running()) Threads_.Joined();
     TListSlot* Last = NewSlot();
     Join_.Finish(Last->Chunk);
     Shown(Last);
@@ -618,6 +681,13 @@ class TListRun {
   // and one more), and three more for the lists being written.
   size_t Slots() const { return Spare_ + 4; }
 
+  // S joined: on the joiner, or here without threads.
+  void JoinOne(TListSlot* S) {
+    Join_.Take(S->Chunk);
+    if (Threads_.Running()) Threads_.SetBase(Join_.Context());
+    Shown(S);
+  }
+
   // A slot to read a chunk into: one spent, a new one while there are fewer
   // than Slots, or one whose list has been written.
   TListSlot* NewSlot() {
@@ -632,15 +702,6 @@ class TListRun {
       return All_.back().get();
     }
     return Threads_.Free(true);
-  }
-
-  void JoinOldest() {
-    TListSlot* S = Read_.front();
-    Read_.pop_front();
-    Threads_.Reclaim(S);
-    Join_.Take(S->Chunk);
-    if (Threads_.Running()) Threads_.SetBase(Join_.Context());
-    Shown(S);
   }
 
   // The notes of S written, its names looked up and its locations counted;
@@ -696,7 +757,6 @@ class TListRun {
   size_t Spare_;
   std::vector<std::unique_ptr<TListSlot>> All_;  // before the threads, which go first
   TListThreads Threads_;
-  std::deque<TListSlot*> Read_;   // read, not joined yet, oldest first
   std::vector<TListSlot*> Spent_;  // the reading thread's, free again
   uint64_t LineBase_ = 0;          // lines of the listing before the chunk joined
   TVXToolLocation Loc_;            // a location as the choice takes it
