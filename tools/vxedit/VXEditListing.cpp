@@ -322,9 +322,7 @@ struct TListSlot {
     stSpeculating,
     stFormat,       // joined, queued to have its list lines written
     stFormatting,
-    stFormatted,    // its list to be written in turn
-    stWriting,
-    stFree,
+    stFormatted,    // its list to be written in turn, or being written
   };
   TVXListChunk Chunk;
   TStage Stage = stMain;
@@ -571,7 +569,6 @@ class TListThreads {
         SleepConditionVariableCS(&WriterWake_, &Lock_, INFINITE);
       if (Stop_) return;
       TListSlot* S = Order_.front();
-      S->Stage = TListSlot::stWriting;
       // After a failed write the rest is let go.
       bool Failed = WriteError_ || OutOfMemory_;
       LeaveCriticalSection(&Lock_);
@@ -579,7 +576,6 @@ class TListThreads {
       EnterCriticalSection(&Lock_);
       if (Error) WriteError_ = Error;
       Order_.pop_front();
-      S->Stage = TListSlot::stFree;
       Free_.push_back(S);
       WakeConditionVariable(&MainWake_);
     }

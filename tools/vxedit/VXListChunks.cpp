@@ -58,24 +58,23 @@ void TVXListReader::Speculate(TVXListChunk& C, const std::string& Base) {
   C.Speculated = true;
 }
 
-void TVXListReader::Go(TVXListChunk& C) {
+template <typename TRead>
+void TVXListReader::Into(TVXListChunk& C, TRead Read) {
   To_ = &C;
   NameIndex_.clear();
   LineBase_ = Reader_.Lines();
-  Reader_.Feed(C.Bytes.data(), C.Bytes.size());
+  Read();
   C.Lines = Reader_.Lines() - LineBase_;
   C.Utf8 = Reader_.Utf8();
   To_ = nullptr;
 }
 
+void TVXListReader::Go(TVXListChunk& C) {
+  Into(C, [&] { Reader_.Feed(C.Bytes.data(), C.Bytes.size()); });
+}
+
 void TVXListReader::Finish(TVXListChunk& C) {
-  To_ = &C;
-  NameIndex_.clear();
-  LineBase_ = Reader_.Lines();
-  Reader_.Finish();
-  C.Lines = Reader_.Lines() - LineBase_;
-  C.Utf8 = Reader_.Utf8();
-  To_ = nullptr;
+  Into(C, [&] { Reader_.Finish(); });
 }
 
 void TVXListReader::Found(const TVXToolLocation& Loc) {

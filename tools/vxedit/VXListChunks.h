@@ -83,9 +83,9 @@ class TVXListReader {
   TVXListReader& operator=(const TVXListReader&) = delete;
 
   // C (which starts and ends a line) read on its own: its warm-up read from
-  // Base (a context that a reading of the listing had earlier on, empty for
-  // the start of the listing), then C from the context that left, which is
-  // its Guess.
+  // Base (a context that the reading of the listing had earlier on), then C
+  // from the context that left, which is its Guess. C is left unread when
+  // Base is not a context.
   void Speculate(TVXListChunk& C, const std::string& Base);
   // C read on from where the reader stands, its results added to C's; at
   // the end of the listing, Finish.
@@ -95,6 +95,9 @@ class TVXListReader {
   bool Load(const std::string& Context) { return Reader_.LoadState(Context); }
 
  private:
+  // Read (a call of the reader) with its results into C.
+  template <typename TRead>
+  void Into(TVXListChunk& C, TRead Read);
   void Found(const TVXToolLocation& Loc);
   void Noted(uint64_t Line, const std::string& Text);
 
